@@ -1,0 +1,406 @@
+#pragma once
+// The drawing-exchange library: the drawing model that the host CAD program hands
+// over in its exchange file (JWC_TEMP.TXT), the reader of that file, the command
+// writer whose lines go back to the host, the re-emitters of stored entities and
+// the entity-adding interface.
+//
+// Arrays are std::vector whose size() is the array length; the count beside each
+// array tells how many entries are in use. Entity arrays, EntNo and t_Mem grow in
+// blocks of 1000: when an append makes the count 1 modulo 1000 the length becomes
+// count + 999. Nothing here throws to the caller.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace k482 {
+
+// Attribute part that every entity record begins with.
+struct TEntAttr {
+  int32_t IPNo = 0;  // indicated point ("hhp"); 0 = none
+  int32_t LGrp = 0;  // layer group 0..15
+  int32_t Lay = 0;   // layer 0..15
+  int32_t Col = 0;   // colour (point colour for points and marks, text-type colour for texts)
+  int32_t Ltp = 0;   // line type
+  int32_t Wid = 0;   // line width
+  int32_t Attr = 0;  // attribute bits 1, 2, 4, 8, 16 ("z1" .. "z5")
+};
+
+struct TIndPoint {
+  bool flg = false;  // read from an "hp" line
+  double x = 0.0;
+  double y = 0.0;
+  int32_t sta = 0;  // 0 plain, 1 "-", 2 "ln", 3 "ci", 4 "ch"
+};
+
+// One entry of the entity index: kind code 1..15 and position in that kind's array.
+struct TEntNo {
+  int32_t yn = 0;
+  int32_t no = 0;
+};
+
+struct TEntLine {
+  TEntAttr att;
+  int32_t CrvNo = 0;  // polyline number, 0 = not in a polyline
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+struct TEntCircle {
+  TEntAttr att;
+  double cx = 0.0, cy = 0.0, cr = 0.0;
+};
+
+struct TEntArc {
+  TEntAttr att;
+  double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;
+};
+
+struct TEntText {
+  TEntAttr att;
+  int32_t no = 0;  // text kind 0..9, from the keyword
+  int32_t cc = 0;  // "cc" value in force, 0..8
+  int32_t cn = 0;  // text type: 1..10 = entry of Mojisyu, otherwise free size
+  double mw = 0.0, mh = 0.0, md = 0.0;              // character width, height, spacing
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // a point and a vector
+  std::u16string fo;                                // font name
+  std::u16string st;                                // the text
+};
+
+struct TEntPnt {
+  TEntAttr att;
+  double px = 0.0, py = 0.0;
+};
+
+struct TEntMark {
+  TEntAttr att;
+  double px = 0.0, py = 0.0, bai = 0.0, ang = 0.0;  // position, size factor, angle
+  int32_t cod = 0;                                  // mark code
+};
+
+struct TEntDim {
+  TEntAttr att;
+  TEntLine lin;  // the dimension line
+  TEntText txt;  // the dimension text
+};
+
+struct TEntBlk {
+  TEntAttr att;
+  double px = 0.0, py = 0.0;  // insertion point
+  std::u16string nam;         // block name
+};
+
+struct TEntSld2 {
+  TEntAttr att;
+  int32_t Color = 0;  // RGB value of the solid colour
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+struct TEntSld3 {
+  TEntAttr att;
+  int32_t Color = 0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0;
+};
+
+struct TEntSld4 {
+  TEntAttr att;
+  int32_t Color = 0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0, x4 = 0.0, y4 = 0.0;
+};
+
+struct TEntSldC {
+  TEntAttr att;
+  int32_t Color = 0;
+  double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0;
+  int32_t fl = 0;
+};
+
+struct TEntSldD {
+  TEntAttr att;
+  int32_t Color = 0;
+  double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0, ri = 0.0;
+};
+
+// One pending segment of the writer's polyline buffer.
+struct TPLine {
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+// One text type of the header's table ("hcw", "hch", "hcd", "hcc").
+struct TMojiType {
+  double w = 0.0, h = 0.0, d = 0.0;
+  int32_t col = 0;
+};
+
+class TDrawData {
+ public:
+  TDrawData();
+  virtual ~TDrawData();
+  TDrawData(const TDrawData&) = default;
+  TDrawData& operator=(const TDrawData&) = default;
+
+  // --- header values ---------------------------------------------------------
+  bool MojiCode = false;  // the file was read as UTF-8 and is written back so
+  double Jikukaku = 0.0;
+  std::u16string ZumenFile;
+  std::array<double, 16> LGrpScale{};
+  double ZumenXsize = 1189.0;
+  double ZumenYsize = 841.0;
+  std::array<TMojiType, 11> Mojisyu{};  // used at 1..10
+  std::array<int32_t, 357> RGB{};       // used at 1..356; DataInit leaves it alone
+  bool Zusun = false;
+  double AreaX1 = 0.0, AreaY1 = 0.0, AreaX2 = 0.0, AreaY2 = 0.0;
+
+  // --- current attributes: the first line of each kind in the file ------------
+  int32_t CurLGrp = 0;
+  int32_t CurLay = 0;
+  int32_t CurCol = 1;
+  int32_t CurLtp = 1;
+  int32_t CurWid = 0;
+  int32_t CurMjs = 1;
+  double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
+  int32_t CurMjsC = 1;
+  std::u16string CurFont;
+
+  // --- indicated points and layer tables --------------------------------------
+  std::vector<TIndPoint> IPoints;  // length 100, numbers 1..99 used
+  int32_t IPointN = 0;
+  bool WidF = false;
+  std::vector<int32_t> LGrpStat;        // length 16
+  std::vector<std::u16string> LGrpName; // length 16
+  std::vector<int32_t> LayStat;         // length 256, index group * 16 + layer
+  std::vector<std::u16string> LayName;  // length 256
+
+  // --- entities ----------------------------------------------------------------
+  int32_t EntN = 0;
+  std::vector<TEntNo> EntNo;
+  int32_t EntLineN = 0;
+  std::vector<TEntLine> EntLine;
+  TEntLine EntSunLine;  // the dimension line read last, waiting for its text
+  int32_t EntCircN = 0;
+  std::vector<TEntCircle> EntCirc;
+  int32_t EntArcN = 0;
+  std::vector<TEntArc> EntArc;
+  int32_t EntTextN = 0;
+  std::vector<TEntText> EntText;
+  int32_t EntPntN = 0;
+  std::vector<TEntPnt> EntPnt;
+  int32_t EntMarkN = 0;
+  std::vector<TEntMark> EntMark;
+  int32_t EntDimN = 0;
+  std::vector<TEntDim> EntDim;
+  int32_t EntBlkN = 0;
+  std::vector<TEntBlk> EntBlk;
+  int32_t EntSld2N = 0;
+  std::vector<TEntSld2> EntSld2;
+  int32_t EntSld3N = 0;
+  std::vector<TEntSld3> EntSld3;
+  int32_t EntSld4N = 0;
+  std::vector<TEntSld4> EntSld4;
+  int32_t EntSldCN = 0;
+  std::vector<TEntSldC> EntSldC;
+  int32_t EntSldEN = 0;
+  std::vector<TEntSldC> EntSldE;
+  int32_t EntSldON = 0;
+  std::vector<TEntSldD> EntSldO;
+  int32_t EntSldGN = 0;
+  std::vector<TEntSldD> EntSldG;
+
+  // --- writer buffers ------------------------------------------------------------
+  int32_t t_MemN = 0;
+  std::vector<std::u16string> t_Mem;  // command lines to write back
+  int32_t t_PLineN = 0;
+  std::vector<TPLine> t_PLine;  // pending polyline segments, exactly t_PLineN long
+
+  int32_t aCol = 0;   // display colour kept by the attribute setters
+  int32_t aSCol = 0;  // display colour of the solid colour
+
+  // --- life cycle, index and command buffer ----------------------------------------
+  void DataInit();
+  void DataFree();
+  void StopExchange();
+  void SetEntNo(int32_t a_yn, int32_t a_no);
+  void SetEntAttr(TEntAttr& at) const;
+  void CopyEntAttr(TEntAttr& a1, const TEntAttr& a2) const;
+  bool OpenTempFile(std::u16string_view fn);
+  bool SaveTempFile(std::u16string_view fn) const;
+  void S_Init();
+  void SendMem(std::u16string_view s);
+  void S_Comment(std::u16string_view s);
+
+  // --- attribute commands ----------------------------------------------------------
+  void S_Area();
+  void S_LGrp(int32_t lgrp);
+  void S_Lay(int32_t lay);
+  void S_Col(int32_t col, int32_t mode);
+  void S_Ltp(int32_t ltp, int32_t mode);
+  void S_Wid(int32_t wid);
+  void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+  void S_Mbs(int32_t mbs);
+  void S_Font(std::u16string_view fnt);
+  void S_PCol(int32_t col, int32_t mode);
+  void S_SCol(int32_t col);
+  void S_SColRGB(int32_t r, int32_t g, int32_t b);
+  void S_Attr(int32_t att);
+  void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
+  void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
+
+  // --- entity commands ---------------------------------------------------------------
+  void S_Line(double x1, double y1, double x2, double y2);
+  void S_PLineStart();
+  void S_PLineEnd();
+  void S_PLineSet(double px1, double py1, double px2, double py2);
+  void S_PLine();
+  void S_PLineReset();
+  void S_Ten(double x, double y);
+  void S_Mark(double x, double y, double bai, double ang, int32_t cod);
+  void S_Circle(double x, double y, double r);
+  void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
+  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+             double tx2, double ty2, std::u16string_view m);
+  void S_Solid2(double x1, double y1, double x2, double y2);
+  void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                double y4);
+  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                int32_t cod);
+  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                int32_t cod);
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                double ri);
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                double ri);
+
+  // --- re-emitting stored entities ---------------------------------------------------
+  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                int32_t a7, int32_t a8);
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                 int32_t a7, int32_t a8);
+
+  // --- entity-adding interface: attribute setters and display colours ----------------
+  void A_LGrp(int32_t lgrp);
+  void A_Lay(int32_t lay);
+  void A_Col(int32_t col, int32_t mode);
+  void A_Ltp(int32_t ltp, int32_t mode);
+  void A_Wid(int32_t wid);
+  void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+  void A_Mbs(int32_t mbs);
+  void A_Font(std::u16string_view fnt);
+  void A_PCol(int32_t col, int32_t mode);
+  void A_SCol(int32_t col);
+  void A_SColRGB(int32_t r, int32_t g, int32_t b);
+  void A_Attr(int32_t att);
+  int32_t GetColorDisp(int32_t col) const;
+
+  // --- entity-adding interface: entity adders --------------------------------------
+  void A_Line(double ax1, double ay1, double ax2, double ay2);
+  void A_Line(TEntAttr at, double ax1, double ay1, double ax2, double ay2);
+  void A_Ten(double ax, double ay);
+  void A_Ten(TEntAttr at, double ax, double ay);
+  void A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
+  void A_Mark(TEntAttr at, double ax, double ay, double abai, double aang, int32_t acod);
+  void A_Circle(double ax, double ay, double ar);
+  void A_Circle(TEntAttr at, double ax, double ay, double ar);
+  void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  void A_Arc(TEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah,
+             double aka);
+  void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
+              std::u16string_view am);
+  void A_Text(TEntAttr at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+              std::u16string_view am);
+  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+             double tx2, double ty2, std::u16string_view m);
+  void A_Dim(TEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1,
+             double ty1, double tx2, double ty2, std::u16string_view m);
+  void A_Solid2(double ax1, double ay1, double ax2, double ay2);
+  void A_Solid2(TEntAttr at, double ax1, double ay1, double ax2, double ay2);
+  void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+  void A_Solid3(TEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                double ay3);
+  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                double ax4, double ay4);
+  void A_Solid4(TEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                double ay3, double ax4, double ay4);
+  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, int32_t acod);
+  void A_SolidC(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada, int32_t acod);
+  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, int32_t acod);
+  void A_SolidD(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada, int32_t acod);
+  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, double ari);
+  void A_SolidO(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada, double ari);
+  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, double ari);
+  void A_SolidG(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada, double ari);
+
+ private:
+  friend struct TDrawDataTestAccess;
+
+  // Force flags: the writer's next line of that kind is written whatever the value.
+  // While reading, the first six also mark a current attribute not yet seen.
+  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true,
+       w_FlgWid = true, w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true,
+       w_FlgPCol = true, w_FlgSCol = true;
+
+  // Working attributes: the reader's attributes in force, the writer's remembered
+  // values, the adders' attributes for the next entity.
+  int32_t w_IPNo = 0;
+  int32_t w_LGrp = 0;
+  int32_t w_Lay = 0;
+  int32_t w_Col = 1;
+  int32_t w_Ltp = 1;
+  int32_t w_Wid = 0;
+  int32_t w_Mjs = 1;
+  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
+  int32_t w_MjsC = 1;
+  int32_t w_Mbs = 0;
+  std::u16string w_Font;
+  int32_t w_Attr = 0;
+  int32_t w_CrvNo = 0;
+  bool w_CrvFl = false;
+  bool w_DimFl = false;
+  int32_t w_PtCol = 1;
+  int32_t w_SlCol = 0;
+
+  void ReadTempLine(std::u16string_view line);
+
+  int32_t ConvCol(int32_t col) const;
+  int32_t ConvLtp(int32_t ltp) const;
+
+  // Re-emitters of one stored entity; `no` is the position in the kind's array.
+  void S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
+  bool S_EntLineP(int32_t no, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay,
+                  int32_t col, int32_t ltp, int32_t wid);
+  void S_EntCirc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
+  void S_EntArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
+  void S_EntPnt(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
+  void S_EntMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
+  void S_EntText(int32_t no, int32_t lgrp, int32_t lay, int32_t tcol, int32_t mbs);
+  void S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
+                int32_t tcol, int32_t mbs);
+  void S_EntSld2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
+  void S_EntSld3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+  void S_EntSld4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+  void S_EntSldC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+  void S_EntSldE(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
+  void S_EntSldO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+  void S_EntSldG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
+
+  // --- internals of the reader (reader.cpp) ---
+  // --- end of reader internals ---
+
+  // --- internals of the command writer (attr_commands.cpp, entity_commands.cpp) ---
+  // --- end of writer internals ---
+
+  // --- internals of the re-emitters and adders (reemit.cpp, adders.cpp) ---
+  // --- end of re-emitter and adder internals ---
+};
+
+}  // namespace k482

@@ -1,0 +1,27 @@
+#pragma once
+// The growth rule shared by every entity array, the entity index and the command
+// buffer: when an append makes the count 1 modulo 1000, the length becomes
+// count + 999, so the length is always a multiple of 1000.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace k482 {
+
+// Appends one zeroed entry: count := count + 1, growing by the rule. Returns the
+// new entry (position count - 1).
+template <typename T>
+T& AppendGrown(std::vector<T>& array, int32_t& count) {
+  ++count;
+  if (count % 1000 == 1) {
+    const size_t length = static_cast<size_t>(count) + 999;
+    // The length follows the rule; the capacity grows geometrically so that a
+    // million appends do not copy the array a thousand times.
+    if (array.capacity() < length) array.reserve(std::max(length, array.capacity() * 2));
+    array.resize(length);
+  }
+  return array[static_cast<size_t>(count) - 1];
+}
+
+}  // namespace k482

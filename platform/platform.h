@@ -1,0 +1,58 @@
+#pragma once
+// The seam to the operating system. One implementation for Win32
+// (platform_win32.cpp) and one for POSIX (platform_posix.cpp); no other folder but
+// app/win32/ calls the operating system directly.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace k482::platform {
+
+// --- the system ANSI code page (Win32: the process code page; POSIX: 932) -------
+std::u16string DecodeAnsi(std::string_view bytes);
+// Characters the code page cannot hold are replaced as the platform does.
+std::string EncodeAnsi(std::u16string_view text);
+
+// --- locale services ----------------------------------------------------------
+// Upper-casing with linguistic casing in the user's locale; keeps the length.
+// Throws std::runtime_error when the platform refuses the mapping.
+std::u16string UpperLocale(std::u16string_view text);
+// The decimal separator of the user's regional settings.
+char16_t DecimalSeparator();
+// Re-reads the locale and the decimal separator (Win32: on WM_SETTINGCHANGE).
+void RefreshLocaleSettings();
+
+// --- keyboard -----------------------------------------------------------------
+// The asynchronous state of the Esc key has its down bit set.
+bool EscKeyDown();
+
+// --- files (paths are UTF-16 texts) ---------------------------------------------
+bool IsRegularFile(std::u16string_view path);
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadWholeFile(std::u16string_view path, std::string& bytes);
+// Writes bytes to a sibling temporary file and renames it over the target.
+// False when any step fails; the target is then untouched and no temporary remains.
+bool WriteFileAtomic(std::u16string_view path, std::string_view bytes);
+
+enum class DeleteResult {
+  Deleted,      // the file is gone
+  NotUsable,    // not a usable path: invalid characters, too long, missing folder
+  Refused,      // missing file, access denied, file in use
+  OtherFailure  // any other failure
+};
+DeleteResult DeleteFileAt(std::u16string_view path);
+
+// Full path of the running executable (Win32: GetModuleFileNameW).
+std::u16string ProgramPath();
+
+// --- test overrides -----------------------------------------------------------
+// Tests replace the regional decimal separator and the Esc state; std::nullopt
+// returns to the platform's answer. These are the only mutable globals.
+void OverrideDecimalSeparator(std::optional<char16_t> separator);
+void OverrideEscState(std::optional<bool> down);
+// Tests inject write failures: the next `count` calls of WriteFileAtomic fail after
+// writing `bytesBeforeFailure` bytes of the temporary file.
+void OverrideWriteFailure(int count, size_t bytesBeforeFailure = 0);
+
+}  // namespace k482::platform

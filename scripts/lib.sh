@@ -1,0 +1,47 @@
+# Shared by the scripts: building, the Wine prefix and the virtual display.
+
+# k482_build DIR [CMAKE_ARGS...]: configures (once) and builds the tree in DIR.
+k482_build() {
+  local dir=$1
+  shift
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
+    cmake --build "$dir" -j"$(nproc)"
+}
+
+# Creates the Wine prefix named by WINEPREFIX once; later runs reuse it.
+k482_wine_prefix() {
+  export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    echo "== creating the Wine prefix"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
+}
+
+# Starts Xvfb on a free display and exports DISPLAY; windows need an X server.
+k482_xvfb_pid=""
+k482_start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    k482_xvfb_pid=$!
+    sleep 1
+    if kill -0 "$k482_xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+  done
+  echo "no free display for Xvfb" >&2
+  return 1
+}
+
+k482_stop_xvfb() {
+  if [[ -n "$k482_xvfb_pid" ]]; then
+    wineserver -k 2>/dev/null || true
+    kill "$k482_xvfb_pid" 2>/dev/null || true
+    wait "$k482_xvfb_pid" 2>/dev/null || true
+    k482_xvfb_pid=""
+  fi
+}
