@@ -1,0 +1,117 @@
+#pragma once
+// The parts-list job without a window: the name tally of the selected texts and
+// blocks, its ordering, and the parts table built from the user's spec-list files.
+//
+// The window runs the stages one by one and paints its status line in between:
+//
+//   TNameTally tally;                                    // "データを取得中です"
+//   TallyNames(tally, drw, cb1 == 1, cb2 == 1);
+//   tally.SortNames();                                   // "...並べ替え処理中です"
+//   auto lines = BuildPartsTable(tally, specFiles);      // "データ生成中です"
+//   tally.Release();
+//   clipboard = ClipboardText(lines);
+//
+// Results are exactly those of the simple algorithms (a linear search per name, a
+// selection sort, a scan of the tally per spec line); the work is near-linear.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "exchange/draw_data.h"
+
+namespace k482 {
+
+// One tally entry.
+struct TNList {
+  std::u16string nam;  // the name, exactly as in the drawing
+  int32_t n = 0;       // how many entities bear it
+  bool flg = true;     // not yet written to the parts table
+};
+
+// The name tally: NList with NListN entries in use. The array's length grows in
+// blocks of 500: when an added entry makes the count 1 modulo 500 the length
+// becomes count + 499. Names are unique (exact comparison).
+//
+// Change the entries only through these members and the table builders: a hash
+// index from name to position is kept beside the array.
+class TNameTally {
+ public:
+  std::vector<TNList> NList;
+  int32_t NListN = 0;
+
+  // Empties the tally (length 0, count 0).
+  void Clear();
+  // Same as Clear, and gives the memory back.
+  void Release();
+  // Counts one occurrence of name: code units compared exactly (case, width and
+  // blanks all count). A new name is appended with n = 1 and flg = true.
+  void AddName(std::u16string_view name);
+  // Ascending order by UTF-16 code units (unsigned, a proper prefix first): the
+  // result of the selection sort that exchanges nam and n and leaves every flg in
+  // its place. Strictly ascending, since names are unique.
+  void SortNames();
+
+ private:
+  void RebuildIndex();
+  int32_t FindSlot(std::u16string_view name, size_t hash) const;
+
+  std::vector<int32_t> slots_;  // open addressing: position in NList, or -1
+  bool indexValid_ = true;      // false after SortNames until the next AddName
+};
+
+// Adds, in the model's order, the strings of the text entities (texts) and then
+// the names of the block entities (blocks) to the tally.
+void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks);
+
+// The parts table for an ordered tally, appended file by file. Writing an entry
+// clears its flg. The tally must stay as it is (apart from these writes) while the
+// builder lives.
+class TPartsTable {
+ public:
+  explicit TPartsTable(TNameTally& tally);
+  ~TPartsTable();
+  TPartsTable(const TPartsTable&) = delete;
+  TPartsTable& operator=(const TPartsTable&) = delete;
+
+  // The rows of one spec-list file: loaded with its byte-order mark or in the ANSI
+  // code page, every line cut to its first 4096 code units. False when the file
+  // could not be read; it then adds nothing.
+  bool PutSpecTable(std::u16string_view path);
+  // The rows for the lines of a spec-list file already loaded (each is cut to its
+  // first 4096 code units as well).
+  void PutSpecLines(std::span<const std::u16string> lines);
+  // The rows of the entries that no file listed.
+  void PutRestTable();
+
+  const std::vector<std::u16string>& Lines() const { return lines_; }
+  std::vector<std::u16string> TakeLines() { return std::move(lines_); }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  std::vector<std::u16string> lines_;
+};
+
+// The whole table: PutSpecTable for each file in order, then PutRestTable. The
+// paths of files that could not be read are appended to unreadable when given.
+std::vector<std::u16string> BuildPartsTable(TNameTally& tally,
+                                            std::span<const std::u16string> specFiles,
+                                            std::vector<std::u16string>* unreadable = nullptr);
+
+// The table as the clipboard takes it: every line followed by CR LF.
+std::u16string ClipboardText(std::span<const std::u16string> lines);
+
+// A text cell: the text in double quotes, each double quote inside doubled so that
+// the cell pastes whole into a spreadsheet.
+std::u16string TextCell(std::u16string_view text);
+
+// The key under which a name and a spec line's first field are matched: blanks and
+// control characters removed, then upper-cased in the user's locale.
+std::u16string MatchKey(std::u16string_view name);
+
+}  // namespace k482
