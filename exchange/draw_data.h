@@ -394,12 +394,50 @@ class TDrawData {
   void S_EntSldG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
 
   // --- internals of the reader (reader.cpp) ---
+  struct TReadFields;  // one line cut into fields, reused from line to line
+  void ApplyTempLine(const TReadFields& f);
+  // Each takes the line when one of its rows of the dispatch table matches.
+  bool ReadHeaderLine(const TReadFields& f);
+  bool ReadLayerLine(const TReadFields& f);
+  bool ReadAttrLine(const TReadFields& f);
+  bool ReadModeLine(const TReadFields& f);
+  bool ReadEntityLine(const TReadFields& f);
+  void ReadLine4(const TReadFields& f);
+  void ReadText(const TReadFields& f, int32_t kind);
+  void ReadSolid(const TReadFields& f);
+  void FillText(TEntText& t, int32_t kind, const TReadFields& f) const;
+  // Ends what belongs to one entity: attribute bits, indicated point, both modes.
+  void EndLineBound();
   // --- end of reader internals ---
 
   // --- internals of the command writer (attr_commands.cpp, entity_commands.cpp) ---
   // --- end of writer internals ---
 
   // --- internals of the re-emitters and adders (reemit.cpp, adders.cpp) ---
+  // The eight overrides of a walk, in the order of its arguments a1 .. a8.
+  struct TEntOverrides {
+    int32_t lgrp, lay, col, ltp, wid, tcol, mbs, scol;
+  };
+  // The Esc poll of the walks. The public walks poll the keyboard; tests pass their
+  // own poll to press Esc at a chosen point of a walk.
+  struct TEscPoll {
+    virtual bool Pressed() = 0;
+
+   protected:
+    ~TEscPoll() = default;
+  };
+  void S_EntAllWith(TEscPoll& esc, const TEntOverrides& o);
+  void S_EntAllpWith(TEscPoll& esc, const TEntOverrides& o);
+  // Index entry i through the re-emitter of its kind; a line as a single line.
+  void S_EntIndexed(int32_t i, const TEntOverrides& o);
+  // The line that index entry i refers to, or nullptr when the entry is no line or
+  // points outside the used part of EntLine.
+  const TEntLine* IndexedLine(int32_t i) const;
+  void S_EntLayer(const TEntAttr& att, int32_t lgrp, int32_t lay);
+  void S_EntTextType(const TEntText& txt, int32_t tcol, int32_t mbs);
+  void S_EntSolidCol(const TEntAttr& att, int32_t color, int32_t col, int32_t scol);
+  // Text kind aside, what a new text takes from the working attributes.
+  void FillNewText(TEntText& txt) const;
   // --- end of re-emitter and adder internals ---
 };
 

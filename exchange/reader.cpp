@@ -1,0 +1,645 @@
+// Reading the exchange file: framing and encoding, cutting each line into fields,
+// and the dispatch of every header, attribute, mode and entity line.
+//
+// The file is decoded once; lines are views into the decoded text, fields are
+// copied once into a buffer that is reused from line to line, and numbers are
+// parsed straight from the field views. Reading a file is linear in its size.
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "exchange/draw_data.h"
+#include "exchange/growth.h"
+#include "platform/platform.h"
+#include "util/myfunc.h"
+#include "util/textfile.h"
+
+namespace k482 {
+
+namespace {
+
+// Most fields a line is cut into; anything past the last field is dropped.
+constexpr int32_t kMaxFields = 400;
+// Two points of a solid coincide when both coordinates differ by at most this.
+constexpr double kSolidTolerance = 1e-12;
+
+using View = std::u16string_view;
+
+bool StartsWith(View text, View prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The value of one hexadecimal digit (either case), -1 for any other code unit.
+int32_t HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// Layer group or layer: the one hexadecimal digit at position 2 of the keyword
+// field; 0 when it is missing or not a hexadecimal digit.
+int32_t LayerDigit(View f0) {
+  if (f0.size() < 3) return 0;
+  const int32_t digit = HexDigit(f0[2]);
+  return digit < 0 ? 0 : digit;
+}
+
+// The rest of the text from index on (empty at or beyond the end).
+View From(View text, size_t index) { return index >= text.size() ? View() : text.substr(index); }
+
+// At most count code units from index; empty for a negative count.
+View Mid(View text, size_t index, ptrdiff_t count) {
+  if (count <= 0 || index >= text.size()) return View();
+  return text.substr(index, static_cast<size_t>(count));
+}
+
+// Position of the first occurrence of sub in text, -1 when absent.
+ptrdiff_t Find(View sub, View text) {
+  const size_t p = text.find(sub);
+  return p == View::npos ? -1 : static_cast<ptrdiff_t>(p);
+}
+
+struct Point {
+  double x;
+  double y;
+};
+
+bool Coincide(Point a, Point b) {
+  return std::fabs(a.x - b.x) <= kSolidTolerance && std::fabs(a.y - b.y) <= kSolidTolerance;
+}
+
+// The text kind of a text keyword ("ch" 0 .. "c2" 9), -1 for any other field.
+int32_t TextKind(View f0) {
+  static constexpr std::array<View, 10> kKeywords = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                                     u"cp", u"ct", u"ck", u"cz", u"c2"};
+  if (f0.size() != 2 || f0[0] != u'c') return -1;
+  for (size_t k = 0; k < kKeywords.size(); ++k) {
+    if (f0 == kKeywords[k]) return static_cast<int32_t>(k);
+  }
+  return -1;
+}
+
+// Appends one record to a kind's array the way every stored entity is appended:
+// index entry with the record's position, count + 1 with growth, attributes.
+template <typename T>
+T& Store(TDrawData& d, int32_t kind, std::vector<T>& array, int32_t& count) {
+  d.SetEntNo(kind, count);
+  T& record = AppendGrown(array, count);
+  d.SetEntAttr(record.att);
+  return record;
+}
+
+}  // namespace
+
+// One line cut into fields. The fields stand one after another in `text`; field k
+// is text[start[k] .. start[k + 1]), and start[n] is the end of the last field.
+struct TDrawData::TReadFields {
+  std::u16string text;
+  std::array<size_t, kMaxFields + 1> start{};
+  int32_t n = 0;
+
+  View operator[](int32_t k) const {
+    return View(text.data() + start[k], start[k + 1] - start[k]);
+  }
+  double F(int32_t k) const { return TextToFloat((*this)[k]); }
+  int32_t I(int32_t k) const { return TextToInt((*this)[k]); }
+
+  // Cuts the line: blanks (and tabs) separate fields until the first quote mark or
+  // equals sign; from there on everything but control characters belongs to the
+  // current field. The quote mark itself is dropped, the equals sign kept. Other
+  // control characters are dropped anywhere. Every code unit that is not half-width
+  // is kept as it is, so a surrogate pair stays together.
+  void Cut(View line) {
+    if (text.size() < line.size()) text.resize(line.size());
+    char16_t* out = text.data();
+    size_t length = 0;
+    int32_t current = 0;
+    start[0] = 0;
+    bool splitting = true;
+    for (const char16_t c : line) {
+      if (splitting) {
+        if (c == u' ' || c == u'\t') {
+          if (length > start[current]) {
+            // Fields past the last one are dropped with the rest of the line.
+            if (current == kMaxFields - 1) break;
+            start[++current] = length;
+          }
+          continue;
+        }
+        if (c < 0x20) continue;
+        if (c == u'"') {
+          splitting = false;
+          continue;
+        }
+        if (c == u'=') splitting = false;
+      } else if (c < 0x20) {
+        continue;
+      }
+      out[length++] = c;
+    }
+    n = current + 1;
+    start[n] = length;
+  }
+};
+
+bool TDrawData::OpenTempFile(std::u16string_view fn) {
+  MojiCode = false;
+  if (!FileThere(fn)) return false;
+  std::string bytes;
+  if (!platform::ReadWholeFile(fn, bytes)) return false;
+  TextEncoding encoding = TextEncoding::Ansi;
+  const std::u16string decoded = DecodeText(bytes, &encoding);
+  bytes = std::string();  // the bytes are no longer needed while the lines are read
+  MojiCode = encoding == TextEncoding::Utf8Bom;
+
+  View text = decoded;
+  const size_t nul = text.find(u'\0');
+  if (nul != View::npos) text = text.substr(0, nul);
+
+  // Lines end at CR LF, CR or LF. Empty lines are ignored by the dispatch anyway,
+  // so a CR LF pair may simply be read as two breaks.
+  TReadFields fields;
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  while (p < end) {
+    const char16_t* lineEnd = p;
+    while (lineEnd < end && *lineEnd != u'\r' && *lineEnd != u'\n') ++lineEnd;
+    if (lineEnd > p) {
+      fields.Cut(View(p, static_cast<size_t>(lineEnd - p)));
+      ApplyTempLine(fields);
+    }
+    p = lineEnd + 1;
+  }
+  return true;
+}
+
+void TDrawData::ReadTempLine(std::u16string_view line) {
+  TReadFields fields;
+  fields.Cut(line);
+  ApplyTempLine(fields);
+}
+
+void TDrawData::ApplyTempLine(const TReadFields& f) {
+  if (f.n == 1 && f[0].empty()) return;
+  if (ReadHeaderLine(f) || ReadLayerLine(f) || ReadAttrLine(f) || ReadModeLine(f) ||
+      ReadEntityLine(f)) {
+    return;
+  }
+  if (f.n == 4) ReadLine4(f);
+}
+
+bool TDrawData::ReadHeaderLine(const TReadFields& f) {
+  const View f0 = f[0];
+  const int32_t n = f.n;
+  if (f0.find(u"file=") != View::npos) {
+    ZumenFile.assign(From(f0, 5));
+    return true;
+  }
+  if (f0 == u"hk" && n >= 2) {
+    Jikukaku = f.F(1);
+    return true;
+  }
+  if (f0 == u"hs" && n >= 17) {
+    for (int32_t g = 0; g < 16; ++g) LGrpScale[g] = f.F(g + 1);
+    return true;
+  }
+  if (f0 == u"hzs" && n >= 3) {
+    ZumenXsize = f.F(1);
+    ZumenYsize = f.F(2);
+    return true;
+  }
+  if (n >= 11 && f0.size() == 3 && StartsWith(f0, u"hc")) {
+    const char16_t which = f0[2];
+    if (which == u'w' || which == u'h' || which == u'd' || which == u'c') {
+      for (int32_t k = 1; k <= 10; ++k) {
+        TMojiType& type = Mojisyu[k];
+        switch (which) {
+          case u'w': type.w = f.F(k); break;
+          case u'h': type.h = f.F(k); break;
+          case u'd': type.d = f.F(k); break;
+          default: type.col = f.I(k); break;
+        }
+      }
+      return true;
+    }
+  }
+  if (f0 == u"bz") {
+    Zusun = true;
+    return true;
+  }
+  if (f0 == u"hn" && n >= 5) {
+    AreaX1 = f.F(1);
+    AreaY1 = f.F(2);
+    AreaX2 = f.F(3);
+    AreaY2 = f.F(4);
+    return true;
+  }
+  if (f0 == u"hrgb" && n >= 9) {
+    // RGB holds 356 values (1..356); further values are ignored.
+    const int32_t last = n - 1 < 356 ? n - 1 : 356;
+    for (int32_t k = 1; k <= last; ++k) RGB[k] = f.I(k);
+    return true;
+  }
+  return false;
+}
+
+bool TDrawData::ReadLayerLine(const TReadFields& f) {
+  const View f0 = f[0];
+  const bool groupInRange = w_LGrp >= 0 && w_LGrp < 16;
+  const bool layerInRange = w_Lay >= 0 && w_Lay < 16;
+  const bool groupName = StartsWith(f0, u"lgn");
+  if (groupName || StartsWith(f0, u"lyn")) {
+    // The name is the value after the keyword and the further fields joined again
+    // with single blanks. A name read while the working group or layer lies outside
+    // the tables (possible after attribute commands) is dropped.
+    std::u16string name(From(f0, 3));
+    for (int32_t k = 1; k < f.n; ++k) name.append(1, u' ').append(f[k]);
+    if (groupName) {
+      if (groupInRange && w_LGrp < static_cast<int32_t>(LGrpName.size())) {
+        LGrpName[w_LGrp] = std::move(name);
+      }
+    } else if (groupInRange && layerInRange) {
+      const int32_t index = w_LGrp * 16 + w_Lay;
+      if (index < static_cast<int32_t>(LayName.size())) LayName[index] = std::move(name);
+    }
+    return true;
+  }
+  if (StartsWith(f0, u"lg")) {
+    const int32_t b = LayerDigit(f0);
+    if (w_FlgLGrp) {
+      CurLGrp = b;
+      w_FlgLGrp = false;
+    }
+    w_LGrp = b;
+    if (f.n >= 2 && b < static_cast<int32_t>(LGrpStat.size())) LGrpStat[b] = f.I(1);
+    w_CrvFl = false;
+    return true;
+  }
+  if (StartsWith(f0, u"ly")) {
+    const int32_t b = LayerDigit(f0);
+    if (w_FlgLay) {
+      CurLay = b;
+      w_FlgLay = false;
+    }
+    w_Lay = b;
+    if (f.n >= 2 && groupInRange) {
+      const int32_t index = w_LGrp * 16 + b;
+      if (index < static_cast<int32_t>(LayStat.size())) LayStat[index] = f.I(1);
+    }
+    w_CrvFl = false;
+    return true;
+  }
+  return false;
+}
+
+bool TDrawData::ReadAttrLine(const TReadFields& f) {
+  const View f0 = f[0];
+  if (StartsWith(f0, u"lc")) {
+    const int32_t b = TextToInt(From(f0, 2));
+    if (w_FlgCol) {
+      CurCol = b;
+      w_FlgCol = false;
+    }
+    w_Col = b;
+    if (b == 10 && f.n >= 2) w_SlCol = f.I(1);
+  } else if (StartsWith(f0, u"lt")) {
+    const int32_t b = TextToInt(From(f0, 2));
+    if (w_FlgLtp) {
+      CurLtp = b;
+      w_FlgLtp = false;
+    }
+    w_Ltp = b;
+  } else if (StartsWith(f0, u"lw")) {
+    const int32_t b = TextToInt(From(f0, 2));
+    if (w_FlgWid) {
+      CurWid = b;
+      w_FlgWid = false;
+    }
+    w_Wid = b;
+    WidF = true;
+  } else if (StartsWith(f0, u"cn$")) {
+    const View font = From(f0, 3);
+    if (CurFont.empty()) CurFont.assign(font);
+    w_Font.assign(font);
+  } else if (StartsWith(f0, u"cn")) {
+    const int32_t b = TextToInt(From(f0, 2));
+    const bool freeSize = b == 0 && f.n >= 5;
+    if (w_FlgMjs) {
+      CurMjs = b;
+      if (freeSize) {
+        CurMjsW = f.F(1);
+        CurMjsH = f.F(2);
+        CurMjsD = f.F(3);
+        CurMjsC = f.I(4);
+      }
+      w_FlgMjs = false;
+    }
+    w_Mjs = b;
+    if (freeSize) {
+      w_MjsW = f.F(1);
+      w_MjsH = f.F(2);
+      w_MjsD = f.F(3);
+      w_MjsC = f.I(4);
+    }
+  } else if (StartsWith(f0, u"cc")) {
+    // One decimal digit 0..8 after the keyword; anything else gives 0.
+    const char16_t c = f0.size() > 2 ? f0[2] : u'\0';
+    w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
+  } else if (f0.size() == 2 && f0[0] == u'z' && f0[1] >= u'1' && f0[1] <= u'5') {
+    // Attribute bits belong to the next entity and leave polyline mode alone.
+    w_Attr |= 1 << (f0[1] - u'1');
+    return true;
+  } else if (StartsWith(f0, u"pn")) {
+    w_PtCol = TextToInt(From(f0, 2));
+  } else {
+    return false;
+  }
+  w_CrvFl = false;
+  return true;
+}
+
+bool TDrawData::ReadModeLine(const TReadFields& f) {
+  const View f0 = f[0];
+  if (f0 == u"pl") {
+    ++w_CrvNo;
+    w_CrvFl = true;
+    w_DimFl = false;
+    return true;
+  }
+  if (f0 == u"msg") {
+    w_DimFl = true;
+    w_CrvFl = false;
+    return true;
+  }
+  if (f0 == u"#") {
+    w_CrvFl = false;
+    w_DimFl = false;
+    return true;
+  }
+  if (StartsWith(f0, u"hp") && f.n >= 3) {
+    // "hp<number>[marker]": the last marker of the list found anywhere in the field
+    // decides both the state and where the number ends.
+    static constexpr std::array<View, 4> kMarkers = {u"-", u"ln", u"ci", u"ch"};
+    View number = From(f0, 2);
+    int32_t sta = 0;
+    for (size_t m = 0; m < kMarkers.size(); ++m) {
+      const ptrdiff_t p = Find(kMarkers[m], f0);
+      if (p >= 0) {
+        number = Mid(f0, 2, p - 2);
+        sta = static_cast<int32_t>(m) + 1;
+      }
+    }
+    const int32_t k = TextToInt(number);
+    if (k >= 1 && k <= 99 && k < static_cast<int32_t>(IPoints.size())) {
+      IPoints[k] = TIndPoint{true, f.F(1), f.F(2), sta};
+      ++IPointN;
+    }
+    return true;
+  }
+  if (StartsWith(f0, u"hhp")) {
+    ptrdiff_t length = static_cast<ptrdiff_t>(f0.size());
+    for (const View marker : {View(u"ln"), View(u"ci"), View(u"ch")}) {
+      const ptrdiff_t p = Find(marker, f0);
+      if (p >= 3) length = p - 3;
+    }
+    w_IPNo = TextToInt(Mid(f0, 3, length));
+    return true;
+  }
+  return false;
+}
+
+bool TDrawData::ReadEntityLine(const TReadFields& f) {
+  const View f0 = f[0];
+  const int32_t n = f.n;
+  if (f0 == u"ci") {
+    if (n == 4) {
+      TEntCircle& c = Store(*this, 2, EntCirc, EntCircN);
+      c.cx = f.F(1);
+      c.cy = f.F(2);
+      c.cr = f.F(3);
+    } else if (n >= 8) {
+      TEntArc& a = Store(*this, 3, EntArc, EntArcN);
+      a.cx = f.F(1);
+      a.cy = f.F(2);
+      a.cr = f.F(3);
+      a.sa = f.F(4);
+      a.ea = f.F(5);
+      a.he = f.F(6);
+      a.ka = f.F(7);
+    } else {
+      return false;
+    }
+    EndLineBound();
+    return true;
+  }
+  if (n >= 6) {
+    const int32_t kind = TextKind(f0);
+    if (kind >= 0) {
+      ReadText(f, kind);
+      return true;
+    }
+  }
+  if (f0 == u"pt") {
+    if (n == 3) {
+      TEntPnt& p = Store(*this, 5, EntPnt, EntPntN);
+      p.px = f.F(1);
+      p.py = f.F(2);
+      p.att.Col = w_PtCol;
+    } else if (n >= 6) {
+      TEntMark& m = Store(*this, 6, EntMark, EntMarkN);
+      m.px = f.F(1);
+      m.py = f.F(2);
+      m.att.Col = w_PtCol;
+      m.bai = f.F(3);
+      m.ang = f.F(4);
+      m.cod = f.I(5);
+    } else {
+      return false;
+    }
+    EndLineBound();
+    return true;
+  }
+  if (f0 == u"BL" && n >= 4) {
+    TEntBlk& b = Store(*this, 8, EntBlk, EntBlkN);
+    b.px = f.F(1);
+    b.py = f.F(2);
+    b.nam.assign(f[3]);
+    EndLineBound();
+    return true;
+  }
+  if (f0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
+    ReadSolid(f);
+    return true;
+  }
+  if (n >= 9 && f0.size() == 2 && f0[0] == u's') {
+    const char16_t which = f0[1];
+    if (which == u'c' || which == u'e') {
+      TEntSldC& s = which == u'c' ? Store(*this, 12, EntSldC, EntSldCN)
+                                  : Store(*this, 13, EntSldE, EntSldEN);
+      s.Color = w_SlCol;
+      s.cx = f.F(1);
+      s.cy = f.F(2);
+      s.cr = f.F(3);
+      s.he = f.F(4);
+      s.ka = f.F(5);
+      s.sa = f.F(6);
+      s.da = f.F(7);
+      s.fl = f.I(8);
+    } else if (which == u'o' || which == u'g') {
+      TEntSldD& s = which == u'o' ? Store(*this, 14, EntSldO, EntSldON)
+                                  : Store(*this, 15, EntSldG, EntSldGN);
+      s.Color = w_SlCol;
+      s.cx = f.F(1);
+      s.cy = f.F(2);
+      s.cr = f.F(3);
+      s.he = f.F(4);
+      s.ka = f.F(5);
+      s.sa = f.F(6);
+      s.da = f.F(7);
+      s.ri = f.F(8);
+    } else {
+      return false;
+    }
+    EndLineBound();
+    return true;
+  }
+  return false;
+}
+
+void TDrawData::ReadLine4(const TReadFields& f) {
+  if (w_DimFl) {
+    // The dimension line waits for its text; it is no entity of its own.
+    SetEntAttr(EntSunLine.att);
+    EntSunLine.CrvNo = 0;
+    EntSunLine.x1 = f.F(0);
+    EntSunLine.y1 = f.F(1);
+    EntSunLine.x2 = f.F(2);
+    EntSunLine.y2 = f.F(3);
+  } else {
+    TEntLine& l = Store(*this, 1, EntLine, EntLineN);
+    l.CrvNo = w_CrvFl ? w_CrvNo : 0;
+    l.x1 = f.F(0);
+    l.y1 = f.F(1);
+    l.x2 = f.F(2);
+    l.y2 = f.F(3);
+  }
+  // Polyline and dimension modes survive a line; what belongs to one entity does not.
+  w_Attr = 0;
+  w_IPNo = 0;
+}
+
+void TDrawData::FillText(TEntText& t, int32_t kind, const TReadFields& f) const {
+  t.no = kind;
+  t.cc = w_Mbs;
+  t.cn = w_Mjs;
+  if (t.cn >= 1 && t.cn <= 10) {
+    const TMojiType& type = Mojisyu[t.cn];
+    t.mw = type.w;
+    t.mh = type.h;
+    t.md = type.d;
+    t.att.Col = type.col;
+  } else {
+    t.mw = w_MjsW;
+    t.mh = w_MjsH;
+    t.md = w_MjsD;
+    t.att.Col = w_MjsC;
+  }
+  t.x1 = f.F(1);
+  t.y1 = f.F(2);
+  t.x2 = f.F(3);
+  t.y2 = f.F(4);
+  t.fo = w_Font;
+  t.st.assign(f[5]);
+}
+
+void TDrawData::ReadText(const TReadFields& f, int32_t kind) {
+  constexpr int32_t kDimensionText = 2;  // "cs"
+  if (w_DimFl && kind == kDimensionText) {
+    TEntDim& d = Store(*this, 7, EntDim, EntDimN);
+    d.lin = EntSunLine;
+    d.lin.CrvNo = 0;
+    SetEntAttr(d.txt.att);
+    FillText(d.txt, kDimensionText, f);
+  } else {
+    TEntText& t = Store(*this, 4, EntText, EntTextN);
+    FillText(t, kind, f);
+  }
+  EndLineBound();
+}
+
+void TDrawData::ReadSolid(const TReadFields& f) {
+  const Point p1{f.F(1), f.F(2)};
+  const Point p2{f.F(3), f.F(4)};
+  const auto solid2 = [&](Point a, Point b) {
+    TEntSld2& s = Store(*this, 9, EntSld2, EntSld2N);
+    s.Color = w_SlCol;
+    s.x1 = a.x;
+    s.y1 = a.y;
+    s.x2 = b.x;
+    s.y2 = b.y;
+  };
+  const auto solid3 = [&](Point a, Point b, Point c) {
+    TEntSld3& s = Store(*this, 10, EntSld3, EntSld3N);
+    s.Color = w_SlCol;
+    s.x1 = a.x;
+    s.y1 = a.y;
+    s.x2 = b.x;
+    s.y2 = b.y;
+    s.x3 = c.x;
+    s.y3 = c.y;
+  };
+
+  if (f.n == 5) {
+    solid2(p1, p2);
+  } else if (f.n == 7) {
+    const Point p3{f.F(5), f.F(6)};
+    if (Coincide(p1, p2)) {
+      solid2(p1, p3);
+    } else if (Coincide(p2, p3)) {
+      solid2(p1, p2);
+    } else {
+      solid3(p1, p2, p3);
+    }
+  } else {
+    const Point p3{f.F(5), f.F(6)};
+    const Point p4{f.F(7), f.F(8)};
+    if (Coincide(p2, p1) && Coincide(p3, p1)) {
+      solid2(p1, p4);
+    } else if (Coincide(p3, p2) && Coincide(p4, p2)) {
+      solid2(p1, p2);
+    } else if (Coincide(p1, p2) && Coincide(p3, p4)) {
+      solid2(p1, p3);
+    } else if (Coincide(p4, p1) || Coincide(p4, p2) || Coincide(p4, p3)) {
+      solid3(p1, p2, p3);
+    } else if (Coincide(p3, p1) || Coincide(p3, p2)) {
+      solid3(p1, p2, p4);
+    } else if (Coincide(p2, p1)) {
+      solid3(p1, p3, p4);
+    } else {
+      TEntSld4& s = Store(*this, 11, EntSld4, EntSld4N);
+      s.Color = w_SlCol;
+      s.x1 = p1.x;
+      s.y1 = p1.y;
+      s.x2 = p2.x;
+      s.y2 = p2.y;
+      s.x3 = p3.x;
+      s.y3 = p3.y;
+      s.x4 = p4.x;
+      s.y4 = p4.y;
+    }
+  }
+  EndLineBound();
+}
+
+void TDrawData::EndLineBound() {
+  w_Attr = 0;
+  w_IPNo = 0;
+  w_CrvFl = false;
+  w_DimFl = false;
+}
+
+}  // namespace k482
