@@ -1,0 +1,249 @@
+// The entity half of the command writer: one command line per entity (three for a
+// dimension, a bracketed group for a polyline). The lines carry only geometry and
+// text; the host draws them with the attributes that the attribute commands set.
+//
+// Degenerate input writes nothing. All geometric tests use one tolerance, 1e-10
+// drawing units, with differences and absolute values formed in extended precision.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "exchange/draw_data.h"
+#include "util/myfunc.h"
+
+namespace k482 {
+
+namespace {
+
+constexpr long double kEps = 1e-10L;
+
+// Both coordinate differences are strictly below the tolerance.
+bool Coincide(double xa, double ya, double xb, double yb) {
+  return std::fabs(static_cast<long double>(xa) - xb) < kEps &&
+         std::fabs(static_cast<long double>(ya) - yb) < kEps;
+}
+
+bool NullVector(double x, double y) {
+  return std::fabs(static_cast<long double>(x)) <= kEps &&
+         std::fabs(static_cast<long double>(y)) <= kEps;
+}
+
+// A radius at or below the tolerance, negative ones included, draws nothing.
+bool VoidRadius(double r) {
+  return static_cast<long double>(r) <= kEps;
+}
+
+// Only the size of an arc's or arc solid's h value counts; its sign is a direction.
+bool VoidH(double h) {
+  return std::fabs(static_cast<long double>(h)) <= kEps;
+}
+
+// The keyword (with its trailing blank, or empty) and the reals separated by single
+// blanks, each written by FloatToText.
+std::u16string RealsLine(std::u16string_view keyword, std::initializer_list<double> reals) {
+  std::u16string line(keyword);
+  bool first = true;
+  for (const double value : reals) {
+    if (!first) line += u' ';
+    line += FloatToText(value);
+    first = false;
+  }
+  return line;
+}
+
+// A text ends its line after the quote mark and nothing is escaped in the file;
+// a line break or NUL inside it would cut the line and let the rest be read as a
+// command of its own, so those characters are left out.
+void AppendLineSafe(std::u16string& line, std::u16string_view text) {
+  for (const char16_t c : text) {
+    if (c != u'\r' && c != u'\n' && c != u'\0') line += c;
+  }
+}
+
+// The text of a dimension without its own text: the measured length rounded half up
+// to a multiple of 1e-10, so that rounding noise of the coordinates does not show
+// (a length of 100 minus a few ulps is written 100).
+std::u16string DimLengthText(double lx1, double ly1, double lx2, double ly2) {
+  const double d = PointDist(lx1, ly1, lx2, ly2);
+  const long double steps = std::trunc(static_cast<long double>(d) / kEps + 0.5L);
+  const double t = static_cast<double>(steps * kEps);
+  return FloatToText(t);
+}
+
+}  // namespace
+
+void TDrawData::S_Line(double x1, double y1, double x2, double y2) {
+  if (Coincide(x1, y1, x2, y2)) return;
+  SendMem(RealsLine(u"", {x1, y1, x2, y2}));
+}
+
+void TDrawData::S_PLineStart() {
+  SendMem(u"pl");
+}
+
+void TDrawData::S_PLineEnd() {
+  SendMem(u"#");
+}
+
+void TDrawData::S_PLineSet(double px1, double py1, double px2, double py2) {
+  if (t_PLineN < 0) t_PLineN = 0;
+  ++t_PLineN;
+  // The buffer grows by exactly one segment; polylines are short and built once.
+  t_PLine.resize(static_cast<size_t>(t_PLineN));
+  TPLine& segment = t_PLine.back();
+  segment.x1 = px1;
+  segment.y1 = py1;
+  segment.x2 = px2;
+  segment.y2 = py2;
+}
+
+void TDrawData::S_PLine() {
+  // t_PLineN is public; never read past the segments actually held.
+  const int32_t n =
+      static_cast<int32_t>(std::min<int64_t>(t_PLineN, static_cast<int64_t>(t_PLine.size())));
+  if (n <= 0) return;
+  if (n == 1) {
+    const TPLine& s = t_PLine[0];
+    S_Line(s.x1, s.y1, s.x2, s.y2);
+    return;
+  }
+  S_PLineStart();
+  for (int32_t i = 0; i < n; ++i) {
+    const TPLine& s = t_PLine[static_cast<size_t>(i)];
+    S_Line(s.x1, s.y1, s.x2, s.y2);
+  }
+  S_PLineEnd();
+}
+
+void TDrawData::S_PLineReset() {
+  t_PLineN = 0;
+  t_PLine.clear();
+  t_PLine.shrink_to_fit();
+}
+
+void TDrawData::S_Ten(double x, double y) {
+  SendMem(RealsLine(u"pt ", {x, y}));
+}
+
+void TDrawData::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+  if (cod < -7 || cod > 11) cod = -3;
+  if (std::fabs(static_cast<long double>(bai)) <= kEps) bai = 1.0;
+  std::u16string line = RealsLine(u"pt ", {x, y, bai, ang});
+  line += u' ';
+  line += IntToText(cod);
+  SendMem(line);
+}
+
+void TDrawData::S_Circle(double x, double y, double r) {
+  if (VoidRadius(r)) return;
+  SendMem(RealsLine(u"ci ", {x, y, r}));
+}
+
+void TDrawData::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+  if (VoidRadius(r) || VoidH(h)) return;
+  SendMem(RealsLine(u"ci ", {x, y, r, sa, ea, h, ka}));
+}
+
+void TDrawData::S_Text(int32_t no, double x1, double y1, double x2, double y2,
+                       std::u16string_view m) {
+  static constexpr std::array<std::u16string_view, 10> kKeywords = {
+      u"ch ", u"cv ", u"cs ", u"cr ", u"co ", u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
+  // (x2, y2) is the text's direction and size, tested on its own.
+  if (NullVector(x2, y2)) return;
+  if (StripBlanks(m).empty()) return;
+  const std::u16string_view keyword =
+      (no >= 0 && no <= 9) ? kKeywords[static_cast<size_t>(no)] : kKeywords[0];
+  std::u16string line = RealsLine(keyword, {x1, y1, x2, y2});
+  line += u" \"";
+  AppendLineSafe(line, m);
+  SendMem(line);
+}
+
+void TDrawData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                      double tx2, double ty2, std::u16string_view m) {
+  if (Coincide(lx1, ly1, lx2, ly2)) return;
+  if (NullVector(tx2, ty2)) return;
+  std::u16string line = RealsLine(u"cs ", {tx1, ty1, tx2, ty2});
+  line += u" \"";
+  if (StripBlanks(m).empty()) {
+    line += DimLengthText(lx1, ly1, lx2, ly2);
+  } else {
+    AppendLineSafe(line, m);
+  }
+  // "msg" tells the reader that the next line and "cs" line are one dimension.
+  SendMem(u"msg");
+  SendMem(RealsLine(u"", {lx1, ly1, lx2, ly2}));
+  SendMem(line);
+}
+
+void TDrawData::S_Solid2(double x1, double y1, double x2, double y2) {
+  if (Coincide(x1, y1, x2, y2)) return;
+  SendMem(RealsLine(u"sl ", {x1, y1, x2, y2}));
+}
+
+void TDrawData::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (Coincide(x1, y1, x2, y2) || Coincide(x1, y1, x3, y3) || Coincide(x2, y2, x3, y3)) return;
+  SendMem(RealsLine(u"sl ", {x1, y1, x2, y2, x3, y3}));
+}
+
+void TDrawData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
+                         double x4, double y4) {
+  // Two coinciding neighbouring corners leave a triangle (tested again by S_Solid3);
+  // coinciding opposite corners leave no area.
+  if (Coincide(x2, y2, x1, y1)) return S_Solid3(x1, y1, x3, y3, x4, y4);
+  if (Coincide(x3, y3, x1, y1)) return;
+  if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
+  if (Coincide(x4, y4, x2, y2)) return;
+  if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  SendMem(RealsLine(u"sl ", {x1, y1, x2, y2, x3, y3, x4, y4}));
+}
+
+void TDrawData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                         int32_t cod) {
+  if (VoidRadius(r) || VoidH(h)) return;
+  if (cod != 100 && cod != 5 && cod != 0 && cod != -1) return;
+  std::u16string line = RealsLine(u"sc ", {x, y, r, h, ka, sa, da});
+  line += u' ';
+  line += IntToText(cod);
+  SendMem(line);
+}
+
+void TDrawData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                         int32_t cod) {
+  if (VoidRadius(r) || VoidH(h)) return;
+  if (cod != 100 && cod != 0) return;
+  std::u16string line = RealsLine(u"se ", {x, y, r, h, ka, sa, da});
+  line += u' ';
+  line += IntToText(cod);
+  SendMem(line);
+}
+
+namespace {
+
+// A ring needs an inner radius above the tolerance and clearly inside the outer one.
+bool VoidRing(double r, double ri) {
+  const long double inner = ri;
+  return VoidRadius(r) || inner <= kEps || !(inner < static_cast<long double>(r) - kEps);
+}
+
+}  // namespace
+
+void TDrawData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                         double ri) {
+  if (VoidRing(r, ri) || VoidH(h)) return;
+  SendMem(RealsLine(u"so ", {x, y, r, h, ka, sa, da, ri}));
+}
+
+void TDrawData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                         double ri) {
+  if (VoidRing(r, ri) || VoidH(h)) return;
+  SendMem(RealsLine(u"sg ", {x, y, r, h, ka, sa, da, ri}));
+}
+
+}  // namespace k482
