@@ -1,0 +1,301 @@
+// The seam on POSIX systems (Linux development builds and the command-line tool).
+// The host's files are Japanese, so the "ANSI code page" is code page 932.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <string>
+
+#include "platform/platform.h"
+#include "util/unicode.h"
+
+namespace k482::platform {
+
+namespace {
+
+// Test overrides: -1 means "ask the platform".
+std::atomic<int> decimalOverride{-1};
+std::atomic<int> escOverride{-1};
+std::atomic<int> failingWrites{0};
+std::atomic<size_t> bytesBeforeWriteFailure{0};
+std::atomic<unsigned> tempSerial{0};
+
+constexpr size_t kWindowsDirectoryLimit = 248;  // the shortest path Windows refuses
+
+std::string NativePath(std::u16string_view path) { return Utf16ToUtf8(path); }
+
+// An iconv descriptor closed on every way out.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+bool HasNul(std::u16string_view path) { return path.find(u'\0') != std::u16string_view::npos; }
+
+// Simple upper case of one code unit for the scripts with a one-to-one mapping in
+// the basic plane; everything else (kana, ideographs, symbols) stays.
+char16_t UpperUnit(char16_t c) {
+  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
+  if (c < 0xE0) return c;
+  if (c <= 0xFE) return c == 0xF7 ? c : static_cast<char16_t>(c - 32);
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    // Latin Extended-A pairs: upper case first in each pair, with the two runs
+    // where the pairs start on an odd code point.
+    const bool oddRun = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    if (oddRun) return (c % 2 == 0) ? static_cast<char16_t>(c - 1) : c;
+    return (c % 2 == 1) ? static_cast<char16_t>(c - 1) : c;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? char16_t{0x3A3} : static_cast<char16_t>(c - 32);
+  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 32);
+  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 80);
+  if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 32);
+  return c;
+}
+
+}  // namespace
+
+std::u16string DecodeAnsi(std::string_view bytes) {
+  std::u16string out;
+  if (bytes.empty()) return out;
+  Converter cd("UTF-16LE", "CP932");
+  if (!cd.ok()) return out;
+  out.reserve(bytes.size());
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char buffer[4096];
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
+    const int error = errno;
+    const size_t produced = sizeof buffer - outLeft;
+    for (size_t i = 0; i + 1 < produced; i += 2) {
+      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buffer[i]) |
+                                          (static_cast<unsigned char>(buffer[i + 1]) << 8)));
+    }
+    if (rc != static_cast<size_t>(-1)) break;
+    if (error == E2BIG) continue;
+    // An invalid or truncated sequence: one replacement character, then read on.
+    out.push_back(u'\uFFFD');
+    ++in;
+    --inLeft;
+  }
+  return out;
+}
+
+std::string EncodeAnsi(std::u16string_view text) {
+  std::string out;
+  if (text.empty()) return out;
+  Converter cd("CP932", "UTF-16LE");
+  if (!cd.ok()) return out;
+  std::string input;
+  input.reserve(text.size() * 2);
+  for (const char16_t c : text) {
+    input.push_back(static_cast<char>(c & 0xFF));
+    input.push_back(static_cast<char>(c >> 8));
+  }
+  out.reserve(text.size() * 2);
+  char* in = input.data();
+  size_t inLeft = input.size();
+  char buffer[4096];
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
+    const int error = errno;
+    out.append(buffer, sizeof buffer - outLeft);
+    if (rc != static_cast<size_t>(-1)) break;
+    if (error == E2BIG) continue;
+    // A character the code page lacks (or a lone surrogate) becomes "?"; a surrogate
+    // pair is one character.
+    out.push_back('?');
+    const size_t unit = static_cast<size_t>(in - input.data()) / 2;
+    size_t skip = 1;
+    if (text[unit] >= 0xD800 && text[unit] <= 0xDBFF && unit + 1 < text.size() &&
+        text[unit + 1] >= 0xDC00 && text[unit + 1] <= 0xDFFF) {
+      skip = 2;
+    }
+    skip = std::min(skip * 2, inLeft);
+    in += skip;
+    inLeft -= skip;
+  }
+  return out;
+}
+
+std::u16string UpperLocale(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) c = UpperUnit(c);
+  return out;
+}
+
+char16_t DecimalSeparator() {
+  const int forced = decimalOverride.load();
+  return forced >= 0 ? static_cast<char16_t>(forced) : u'.';
+}
+
+void RefreshLocaleSettings() {}
+
+bool EscKeyDown() { return escOverride.load() == 1; }
+
+bool IsRegularFile(std::u16string_view path) {
+  if (path.empty() || HasNul(path)) return false;
+  struct stat info {};
+  return stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
+  bytes.clear();
+  if (path.empty() || HasNul(path)) return false;
+  const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bytes.reserve(static_cast<size_t>(info.st_size));
+  }
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Takes one injected failure, if any is pending.
+bool TakeInjectedFailure() {
+  int pending = failingWrites.load();
+  while (pending > 0) {
+    if (failingWrites.compare_exchange_weak(pending, pending - 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
+  if (path.empty() || HasNul(path)) return false;
+  const std::string target = NativePath(path);
+  const std::string temp = target + ".~k482." + std::to_string(getpid()) + "." +
+                           std::to_string(tempSerial.fetch_add(1)) + ".tmp";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+
+  bool ok;
+  if (TakeInjectedFailure()) {
+    const size_t partial = std::min(bytesBeforeWriteFailure.load(), bytes.size());
+    WriteAll(fd, bytes.substr(0, partial));
+    ok = false;
+  } else {
+    ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+  }
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; the file is complete either way.
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+DeleteResult DeleteFileAt(std::u16string_view path) {
+  if (path.empty() || HasNul(path) || path.size() >= kWindowsDirectoryLimit) {
+    return DeleteResult::NotUsable;
+  }
+  const std::string native = NativePath(path);
+  if (unlink(native.c_str()) == 0) return DeleteResult::Deleted;
+  switch (errno) {
+    case ENOENT: {
+      // A missing file is refused; a missing folder makes the path unusable.
+      const size_t slash = native.rfind('/');
+      if (slash == std::string::npos) return DeleteResult::Refused;
+      const std::string folder = slash == 0 ? "/" : native.substr(0, slash);
+      struct stat info {};
+      const bool folderThere = stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      return folderThere ? DeleteResult::Refused : DeleteResult::NotUsable;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return DeleteResult::NotUsable;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case EROFS:
+    case EISDIR:
+      return DeleteResult::Refused;
+    default:
+      return DeleteResult::OtherFailure;
+  }
+}
+
+std::u16string ProgramPath() {
+  std::string buffer(PATH_MAX, '\0');
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0) return {};
+  buffer.resize(static_cast<size_t>(n));
+  return Utf8ToUtf16(buffer);
+}
+
+void OverrideDecimalSeparator(std::optional<char16_t> separator) {
+  decimalOverride.store(separator ? static_cast<int>(*separator) : -1);
+}
+
+void OverrideEscState(std::optional<bool> down) {
+  escOverride.store(down ? (*down ? 1 : 0) : -1);
+}
+
+void OverrideWriteFailure(int count, size_t bytesBeforeFailure) {
+  bytesBeforeWriteFailure.store(bytesBeforeFailure);
+  failingWrites.store(count < 0 ? 0 : count);
+}
+
+}  // namespace k482::platform

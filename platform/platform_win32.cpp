@@ -1,0 +1,280 @@
+// The seam on Windows: the process ANSI code page, the user's locale and the
+// regional decimal separator, the Esc key and the file system, all through the
+// Unicode (W) interfaces.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace k482::platform {
+
+namespace {
+
+// Test overrides: -1 means "ask the platform".
+std::atomic<int> decimalOverride{-1};
+std::atomic<int> escOverride{-1};
+std::atomic<int> failingWrites{0};
+std::atomic<size_t> bytesBeforeWriteFailure{0};
+std::atomic<unsigned> tempSerial{0};
+// The regional decimal separator as last read; -1 until the first read.
+std::atomic<int> cachedDecimal{-1};
+
+constexpr size_t kDirectoryPathLimit = 248;  // Windows refuses paths this long
+// Conversions work in pieces that fit the int lengths of the Win32 interfaces.
+constexpr size_t kPiece = size_t{1} << 28;
+
+std::wstring WidePath(std::u16string_view path) { return std::wstring(path.begin(), path.end()); }
+
+bool HasNul(std::u16string_view path) { return path.find(u'\0') != std::u16string_view::npos; }
+
+// Closes a file handle on every way out.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() { Close(); }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  bool Close() {
+    if (!ok()) return true;
+    const bool closed = CloseHandle(handle_) != 0;
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+int ReadDecimalSeparator() {
+  wchar_t buffer[8] = {};
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) > 0 &&
+      buffer[0] != 0) {
+    return static_cast<int>(buffer[0]);
+  }
+  return '.';
+}
+
+}  // namespace
+
+std::u16string DecodeAnsi(std::string_view bytes) {
+  std::u16string out;
+  while (!bytes.empty()) {
+    // Cut only after a line feed: 0x0A is never part of a double-byte character.
+    size_t piece = bytes.size();
+    if (piece > kPiece) {
+      const size_t lf = bytes.rfind('\n', kPiece - 1);
+      piece = lf == std::string_view::npos ? kPiece : lf + 1;
+    }
+    const int inLength = static_cast<int>(piece);
+    const int needed = MultiByteToWideChar(CP_ACP, 0, bytes.data(), inLength, nullptr, 0);
+    if (needed <= 0) break;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(needed));
+    const int written = MultiByteToWideChar(CP_ACP, 0, bytes.data(), inLength,
+                                            reinterpret_cast<wchar_t*>(out.data() + start), needed);
+    out.resize(start + static_cast<size_t>(std::max(written, 0)));
+    bytes.remove_prefix(piece);
+  }
+  return out;
+}
+
+std::string EncodeAnsi(std::u16string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    size_t piece = std::min(text.size(), kPiece);
+    // Never split a surrogate pair.
+    if (piece < text.size() && text[piece - 1] >= 0xD800 && text[piece - 1] <= 0xDBFF) --piece;
+    const int inLength = static_cast<int>(piece);
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, inLength, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) break;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(needed));
+    const int written = WideCharToMultiByte(CP_ACP, 0, wide, inLength, out.data() + start, needed,
+                                            nullptr, nullptr);
+    out.resize(start + static_cast<size_t>(std::max(written, 0)));
+    text.remove_prefix(piece);
+  }
+  return out;
+}
+
+std::u16string UpperLocale(std::u16string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > static_cast<size_t>(INT_MAX)) throw std::runtime_error("text too long to map");
+  const auto* source = reinterpret_cast<const wchar_t*>(text.data());
+  const int length = static_cast<int>(text.size());
+  constexpr DWORD kFlags = LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING;
+  const int needed =
+      LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length, nullptr, 0, nullptr, nullptr, 0);
+  if (needed <= 0) {
+    throw std::runtime_error("LCMapStringEx failed with error " + std::to_string(GetLastError()));
+  }
+  std::u16string out(static_cast<size_t>(needed), u'\0');
+  const int written = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length,
+                                    reinterpret_cast<wchar_t*>(out.data()), needed, nullptr,
+                                    nullptr, 0);
+  if (written <= 0) {
+    throw std::runtime_error("LCMapStringEx failed with error " + std::to_string(GetLastError()));
+  }
+  out.resize(static_cast<size_t>(written));
+  return out;
+}
+
+char16_t DecimalSeparator() {
+  const int forced = decimalOverride.load();
+  if (forced >= 0) return static_cast<char16_t>(forced);
+  int cached = cachedDecimal.load();
+  if (cached < 0) {
+    cached = ReadDecimalSeparator();
+    cachedDecimal.store(cached);
+  }
+  return static_cast<char16_t>(cached);
+}
+
+void RefreshLocaleSettings() { cachedDecimal.store(ReadDecimalSeparator()); }
+
+bool EscKeyDown() {
+  const int forced = escOverride.load();
+  if (forced >= 0) return forced == 1;
+  return (static_cast<unsigned short>(GetAsyncKeyState(VK_ESCAPE)) & 0x8000u) != 0;
+}
+
+bool IsRegularFile(std::u16string_view path) {
+  if (path.empty() || HasNul(path)) return false;
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
+  bytes.clear();
+  if (path.empty() || HasNul(path)) return false;
+  FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                              nullptr));
+  if (!file.ok()) return false;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
+  }
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+      bytes.clear();
+      return false;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return true;
+}
+
+namespace {
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// Takes one injected failure, if any is pending.
+bool TakeInjectedFailure() {
+  int pending = failingWrites.load();
+  while (pending > 0) {
+    if (failingWrites.compare_exchange_weak(pending, pending - 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
+  if (path.empty() || HasNul(path)) return false;
+  const std::wstring target = WidePath(path);
+  const std::wstring temp = target + L".~k482." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                            std::to_wstring(tempSerial.fetch_add(1)) + L".tmp";
+  FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.ok()) return false;
+
+  bool ok;
+  if (TakeInjectedFailure()) {
+    const size_t partial = std::min(bytesBeforeWriteFailure.load(), bytes.size());
+    WriteAll(file.get(), bytes.substr(0, partial));
+    ok = false;
+  } else {
+    ok = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
+  }
+  if (!file.Close()) ok = false;
+  if (ok && !MoveFileExW(temp.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+  }
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
+}
+
+DeleteResult DeleteFileAt(std::u16string_view path) {
+  if (path.empty() || HasNul(path) || path.size() >= kDirectoryPathLimit) {
+    return DeleteResult::NotUsable;
+  }
+  if (DeleteFileW(WidePath(path).c_str())) return DeleteResult::Deleted;
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return DeleteResult::Refused;
+    case ERROR_INVALID_NAME:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_DIRECTORY:
+      return DeleteResult::NotUsable;
+    default:
+      return DeleteResult::OtherFailure;
+  }
+}
+
+std::u16string ProgramPath() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::u16string(buffer.begin(), buffer.end());
+}
+
+void OverrideDecimalSeparator(std::optional<char16_t> separator) {
+  decimalOverride.store(separator ? static_cast<int>(*separator) : -1);
+}
+
+void OverrideEscState(std::optional<bool> down) {
+  escOverride.store(down ? (*down ? 1 : 0) : -1);
+}
+
+void OverrideWriteFailure(int count, size_t bytesBeforeFailure) {
+  bytesBeforeWriteFailure.store(bytesBeforeFailure);
+  failingWrites.store(count < 0 ? 0 : count);
+}
+
+}  // namespace k482::platform

@@ -1,0 +1,406 @@
+#include "util/myfunc.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <system_error>
+
+#include "platform/platform.h"
+
+namespace k482 {
+
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Value of a hexadecimal digit, -1 for anything else.
+int HexValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+size_t SkipSpaces(std::u16string_view text, size_t i) {
+  while (i < text.size() && text[i] == u' ') ++i;
+  return i;
+}
+
+// 10^n in extended precision by repeated squaring; exact up to 10^27.
+long double PowerOfTen(int64_t n) {
+  long double result = 1.0L;
+  long double base = 10.0L;
+  while (n > 0) {
+    if (n & 1) result *= base;
+    base *= base;
+    n >>= 1;
+  }
+  return result;
+}
+
+// The digits of a finite, non-zero |x| rounded half up to at most 15 significant
+// digits, trailing zeros dropped: |x| = 0.d1 d2 ... dk * 10^exponent.
+struct Digits {
+  std::array<char, 15> d{};
+  int count = 0;
+  int exponent = 0;
+};
+
+constexpr int kSignificant = 15;
+
+// Reads "d.ddddde[+-]xx" as written by std::to_chars in scientific form.
+void ParseScientific(const char* first, const char* last, std::array<char, 800>& digits,
+                     int& digitCount, int& sciExponent) {
+  digitCount = 0;
+  const char* p = first;
+  for (; p != last && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') digits[digitCount++] = *p;
+  }
+  sciExponent = 0;
+  if (p != last) {
+    ++p;  // 'e'
+    std::from_chars(p + (*p == '+' ? 1 : 0), last, sciExponent);
+  }
+}
+
+Digits RoundedDigits(double magnitude) {
+  std::array<char, 800> buffer{};
+  std::array<char, 800> digits{};
+  int digitCount = 0;
+  int sciExponent = 0;
+
+  // A shortest round-trip form of at most 15 digits lies within 1.2e-16 relative of
+  // the exact value, far below half a unit of the 15th digit: it is the answer.
+  auto res = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                           std::chars_format::scientific);
+  ParseScientific(buffer.data(), res.ptr, digits, digitCount, sciExponent);
+  if (digitCount > kSignificant) {
+    // 40 digits, correctly rounded: digits 1..16 equal the exact expansion's unless
+    // a carry ran through digits 17..40, which leaves them all zero. Only then is the
+    // full expansion needed (a double has at most 767 significant digits).
+    res = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                        std::chars_format::scientific, 39);
+    ParseScientific(buffer.data(), res.ptr, digits, digitCount, sciExponent);
+    bool tailZero = true;
+    for (int i = kSignificant + 1; i < digitCount; ++i) tailZero = tailZero && digits[i] == '0';
+    if (tailZero) {
+      res = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                          std::chars_format::scientific, 780);
+      ParseScientific(buffer.data(), res.ptr, digits, digitCount, sciExponent);
+    }
+  }
+
+  Digits out;
+  out.exponent = sciExponent + 1;
+  const int kept = digitCount < kSignificant ? digitCount : kSignificant;
+  for (int i = 0; i < kept; ++i) out.d[i] = digits[i];
+  out.count = kept;
+  if (digitCount > kSignificant && digits[kSignificant] >= '5') {
+    int i = kept - 1;
+    while (i >= 0 && out.d[i] == '9') {
+      out.d[i] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++out.d[i];
+    } else {
+      // 999...9 carried over: the value is 0.1 * 10^(exponent + 1).
+      out.d[0] = '1';
+      for (int j = 1; j < kept; ++j) out.d[j] = '0';
+      ++out.exponent;
+    }
+  }
+  while (out.count > 1 && out.d[out.count - 1] == '0') --out.count;
+  return out;
+}
+
+void AppendDecimal(std::u16string& out, uint32_t value) {
+  char buffer[16];
+  auto res = std::to_chars(buffer, buffer + sizeof buffer, value);
+  for (const char* p = buffer; p != res.ptr; ++p) out.push_back(static_cast<char16_t>(*p));
+}
+
+}  // namespace
+
+int32_t TextToInt(std::u16string_view text) {
+  size_t i = SkipSpaces(text, 0);
+  if (i == text.size()) return 0;
+  bool negative = false;
+  if (text[i] == u'+' || text[i] == u'-') {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  bool hex = false;
+  if (i < text.size() && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i == text.size()) return 0;  // no digits
+
+  if (hex) {
+    // Up to eight significant digits, read as a 32-bit pattern.
+    uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+      const int digit = HexValue(text[i]);
+      if (digit < 0) return 0;
+      value = value * 16 + static_cast<uint64_t>(digit);
+      if (value > 0xFFFFFFFFu) return 0;
+    }
+    uint32_t pattern = static_cast<uint32_t>(value);
+    if (negative) pattern = 0u - pattern;
+    return static_cast<int32_t>(pattern);
+  }
+
+  // Decimal: the magnitude may reach 2^31 only for a negative value.
+  const uint64_t limit = negative ? 2147483648u : 2147483647u;
+  uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return 0;
+    value = value * 10 + static_cast<uint64_t>(text[i] - u'0');
+    if (value > limit) return 0;
+  }
+  const uint32_t magnitude = static_cast<uint32_t>(value);
+  return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+std::u16string IntToText(int32_t n) {
+  std::u16string out;
+  uint32_t magnitude = static_cast<uint32_t>(n);
+  if (n < 0) {
+    out.push_back(u'-');
+    magnitude = 0u - magnitude;
+  }
+  AppendDecimal(out, magnitude);
+  return out;
+}
+
+double TextToFloat(std::u16string_view text) {
+  size_t i = SkipSpaces(text, 0);
+  if (i == text.size()) return 0.0;
+  bool negative = false;
+  if (text[i] == u'+' || text[i] == u'-') {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  long double mantissa = 0.0L;
+  int64_t scale = 0;  // power of ten applied to the accumulated digits
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    mantissa = mantissa * 10.0L + static_cast<long double>(text[i] - u'0');
+  }
+  if (i < text.size() && text[i] == u'.') {
+    ++i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      mantissa = mantissa * 10.0L + static_cast<long double>(text[i] - u'0');
+      --scale;
+    }
+  }
+  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+      negativeExponent = text[i] == u'-';
+      ++i;
+    }
+    if (i == text.size() || !IsDigit(text[i])) return 0.0;
+    int64_t exponent = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      // Beyond any representable scale; kept bounded so the sum cannot overflow.
+      if (exponent < 100000) exponent = exponent * 10 + (text[i] - u'0');
+    }
+    scale += negativeExponent ? -exponent : exponent;
+  }
+  if (i != text.size()) return 0.0;
+
+  long double value = mantissa;
+  if (value != 0.0L) {
+    if (scale > 0) value *= PowerOfTen(scale);
+    if (scale < 0) value /= PowerOfTen(-scale);
+  }
+  if (negative) value = -value;
+  const double result = static_cast<double>(value);
+  // A value beyond the range of a double is not a usable number.
+  if (!std::isfinite(result)) return 0.0;
+  return result;
+}
+
+std::u16string FloatToText(double x) {
+  if (x == 0.0) return u"0";
+  if (std::isnan(x)) return u"NAN";
+  if (std::isinf(x)) return x < 0 ? u"-INF" : u"INF";
+
+  const Digits digits = RoundedDigits(std::fabs(x));
+  const char16_t separator = platform::DecimalSeparator();
+  const int k = digits.count;
+  const int e = digits.exponent;
+  std::u16string out;
+  out.reserve(24);
+  if (x < 0) out.push_back(u'-');
+  if (e > 15 || e < -3) {
+    out.push_back(static_cast<char16_t>(digits.d[0]));
+    if (k > 1) {
+      out.push_back(separator);
+      for (int i = 1; i < k; ++i) out.push_back(static_cast<char16_t>(digits.d[i]));
+    }
+    out.push_back(u'E');
+    const int shown = e - 1;
+    if (shown < 0) out.push_back(u'-');
+    AppendDecimal(out, static_cast<uint32_t>(shown < 0 ? -shown : shown));
+  } else if (e <= 0) {
+    out.push_back(u'0');
+    out.push_back(separator);
+    out.append(static_cast<size_t>(-e), u'0');
+    for (int i = 0; i < k; ++i) out.push_back(static_cast<char16_t>(digits.d[i]));
+  } else {
+    for (int i = 0; i < e; ++i) out.push_back(i < k ? static_cast<char16_t>(digits.d[i]) : u'0');
+    if (k > e) {
+      out.push_back(separator);
+      for (int i = e; i < k; ++i) out.push_back(static_cast<char16_t>(digits.d[i]));
+    }
+  }
+  return out;
+}
+
+double PointDist(double x1, double y1, double x2, double y2) {
+  const long double dx = static_cast<long double>(x2) - static_cast<long double>(x1);
+  const long double dy = static_cast<long double>(y2) - static_cast<long double>(y1);
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+int32_t TextLen(std::u16string_view text) { return static_cast<int32_t>(text.size()); }
+
+std::u16string CharAt(std::u16string_view text, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= text.size()) return {};
+  return std::u16string(1, text[static_cast<size_t>(index)]);
+}
+
+std::u16string UpperText(std::u16string_view text) {
+  if (text.empty()) return {};
+  return platform::UpperLocale(text);
+}
+
+int32_t FindText(std::u16string_view sub, std::u16string_view text) {
+  if (sub.empty() || text.empty()) return -1;
+  const size_t at = text.find(sub);
+  return at == std::u16string_view::npos ? -1 : static_cast<int32_t>(at);
+}
+
+std::u16string TextFrom(std::u16string_view text, int32_t index) {
+  const size_t start = index < 0 ? 0 : static_cast<size_t>(index);
+  if (start >= text.size()) return {};
+  return std::u16string(text.substr(start));
+}
+
+std::u16string TextMid(std::u16string_view text, int32_t index, int32_t count) {
+  const size_t start = index < 0 ? 0 : static_cast<size_t>(index);
+  if (count < 0 || start >= text.size()) return {};
+  return std::u16string(text.substr(start, static_cast<size_t>(count)));
+}
+
+std::u16string StripBlanks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char16_t c : text) {
+    if (c > 0x20 && c != 0x3000) out.push_back(c);
+  }
+  return out;
+}
+
+bool IsHalfWidth(std::u16string_view text) {
+  return (text >= u" " && text <= u"~") || (text >= u"\uFF61" && text <= u"\uFF9F");
+}
+
+int32_t SurrogateKind(std::u16string_view text) {
+  if (text.empty()) return 0;
+  const char16_t c = text[0];
+  if (c >= 0xD800 && c <= 0xDBFF) return 1;
+  if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+  return 0;
+}
+
+int32_t SplitFields(std::u16string_view text, std::span<std::u16string> fields) {
+  // A NUL code unit ends the text.
+  const size_t nul = text.find(u'\0');
+  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
+  const size_t size = text.size();
+  auto isBlank = [](char16_t c) { return c >= 1 && c <= 32; };
+  auto skipBlanks = [&](size_t i) {
+    while (i < size && isBlank(text[i])) ++i;
+    return i;
+  };
+
+  try {
+    int32_t count = 0;
+    auto store = [&](std::u16string&& field) {
+      if (static_cast<size_t>(count) < fields.size()) fields[static_cast<size_t>(count)] = std::move(field);
+      ++count;
+    };
+    size_t i = skipBlanks(0);
+    // Every pass consumes at least one code unit: a quoted field its quote, an
+    // unquoted field one unit or, when empty, the comma it stands before.
+    while (i < size) {
+      std::u16string field;
+      if (text[i] == u'"') {
+        ++i;
+        while (i < size) {
+          if (text[i] == u'"') {
+            if (i + 1 < size && text[i + 1] == u'"') {
+              field.push_back(u'"');
+              i += 2;
+              continue;
+            }
+            ++i;  // the closing quote
+            break;
+          }
+          field.push_back(text[i]);
+          ++i;
+        }
+      } else {
+        const size_t start = i;
+        while (i < size && text[i] != u',' && text[i] > 32) ++i;
+        field.assign(text.substr(start, i - start));
+      }
+      store(std::move(field));
+      i = skipBlanks(i);
+      if (i < size && text[i] == u',') {
+        if (i + 1 == size) store(std::u16string());
+        i = skipBlanks(i + 1);
+      }
+    }
+    return count;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+bool FileThere(std::u16string_view name) {
+  if (name.empty()) return false;
+  return platform::IsRegularFile(name);
+}
+
+bool DeleteFileQuiet(std::u16string_view name) {
+  if (name.empty()) return false;
+  switch (platform::DeleteFileAt(name)) {
+    case platform::DeleteResult::NotUsable:
+    case platform::DeleteResult::Refused:
+      return false;
+    case platform::DeleteResult::Deleted:
+    case platform::DeleteResult::OtherFailure:
+      break;
+  }
+  return true;
+}
+
+bool EscPressed() { return platform::EscKeyDown(); }
+
+int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
+  const uint32_t value = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
+                         static_cast<uint32_t>(b) * 65536u;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace k482
