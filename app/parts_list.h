@@ -93,6 +93,13 @@ class TPartsTable {
 
  private:
   struct State;
+  int32_t TakeFirstMatch(std::u16string_view key);
+  int32_t RunEnd(int32_t j);
+  int32_t NextUnplaced(int32_t from);
+  void Place(int32_t j);
+  void PutGroup(int32_t j, std::u16string firstCells, int32_t variantDashes);
+
+  TNameTally& tally_;
   std::unique_ptr<State> state_;
   std::vector<std::u16string> lines_;
 };

@@ -1,0 +1,359 @@
+#include "app/parts_list.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+#include "util/myfunc.h"
+#include "util/textfile.h"
+
+namespace k482 {
+
+namespace {
+
+constexpr int32_t kTallyBlock = 500;     // the tally's array grows by this many entries
+constexpr size_t kSpecLineMax = 4096;    // code units kept of each spec-list line
+constexpr int32_t kFieldSlots = 200;     // fields kept of each spec-list line
+constexpr char16_t kIdeographicSpace = u'\u3000';
+constexpr std::u16string_view kVariantMark = u"\u3000\uFF08";  // ideographic space, full-width (
+constexpr std::u16string_view kCountTitle = u"数量";
+constexpr std::u16string_view kNameTitle = u"名前";
+constexpr std::u16string_view kDashCell = u"\"-\"";
+
+size_t HashName(std::u16string_view name) { return std::hash<std::u16string_view>{}(name); }
+
+int32_t AddCount(int32_t a, int32_t b) {
+  // Counts cannot reach 2^31 in practice; wrap like 32-bit arithmetic if they did.
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+void AppendTextCell(std::u16string& line, std::u16string_view text) {
+  line.push_back(u'"');
+  for (char16_t c : text) {
+    if (c == u'"') line.push_back(u'"');
+    line.push_back(c);
+  }
+  line.push_back(u'"');
+}
+
+}  // namespace
+
+// --- the tally -------------------------------------------------------------------
+
+void TNameTally::Clear() {
+  NList.clear();
+  NListN = 0;
+  slots_.clear();
+  indexValid_ = true;
+}
+
+void TNameTally::Release() {
+  Clear();
+  NList.shrink_to_fit();
+  slots_.shrink_to_fit();
+}
+
+int32_t TNameTally::FindSlot(std::u16string_view name, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i] >= 0 && NList[slots_[i]].nam != name) i = (i + 1) & mask;
+  return static_cast<int32_t>(i);
+}
+
+void TNameTally::RebuildIndex() {
+  size_t size = 1024;
+  while (size < static_cast<size_t>(NListN) * 2 + 2) size *= 2;
+  slots_.assign(size, -1);
+  for (int32_t pos = 0; pos < NListN; ++pos) {
+    const int32_t slot = FindSlot(NList[pos].nam, HashName(NList[pos].nam));
+    slots_[slot] = pos;
+  }
+  indexValid_ = true;
+}
+
+void TNameTally::AddName(std::u16string_view name) {
+  // The index is kept at most half full so that probes stay short.
+  if (!indexValid_ || slots_.size() < static_cast<size_t>(NListN) * 2 + 2) RebuildIndex();
+  const int32_t slot = FindSlot(name, HashName(name));
+  if (slots_[slot] >= 0) {
+    TNList& entry = NList[slots_[slot]];
+    entry.n = AddCount(entry.n, 1);
+    return;
+  }
+  ++NListN;
+  if (NListN % kTallyBlock == 1) NList.resize(static_cast<size_t>(NListN) + kTallyBlock - 1);
+  TNList& entry = NList[NListN - 1];
+  entry.nam.assign(name);
+  entry.n = 1;
+  entry.flg = true;
+  slots_[slot] = NListN - 1;
+}
+
+void TNameTally::SortNames() {
+  // Unique names make every correct sort give the selection sort's order; the
+  // selection sort exchanges only nam and n, so flg stays where it was.
+  struct Item {
+    std::u16string nam;
+    int32_t n;
+  };
+  std::vector<Item> items;
+  items.reserve(NListN);
+  for (int32_t i = 0; i < NListN; ++i) items.push_back({std::move(NList[i].nam), NList[i].n});
+  // std::u16string compares unsigned code units, a proper prefix first.
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.nam < b.nam; });
+  for (int32_t i = 0; i < NListN; ++i) {
+    NList[i].nam = std::move(items[i].nam);
+    NList[i].n = items[i].n;
+  }
+  indexValid_ = false;
+}
+
+void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks) {
+  if (texts) {
+    const int32_t count = std::min<int32_t>(drw.EntTextN, static_cast<int32_t>(drw.EntText.size()));
+    for (int32_t i = 0; i < count; ++i) tally.AddName(drw.EntText[i].st);
+  }
+  if (blocks) {
+    const int32_t count = std::min<int32_t>(drw.EntBlkN, static_cast<int32_t>(drw.EntBlk.size()));
+    for (int32_t i = 0; i < count; ++i) tally.AddName(drw.EntBlk[i].nam);
+  }
+}
+
+// --- cells and keys ------------------------------------------------------------------
+
+std::u16string TextCell(std::u16string_view text) {
+  std::u16string cell;
+  cell.reserve(text.size() + 2);
+  AppendTextCell(cell, text);
+  return cell;
+}
+
+std::u16string MatchKey(std::u16string_view name) { return UpperText(StripBlanks(name)); }
+
+std::u16string ClipboardText(std::span<const std::u16string> lines) {
+  size_t size = 0;
+  for (const auto& line : lines) size += line.size() + 2;
+  std::u16string text;
+  text.reserve(size);
+  for (const auto& line : lines) {
+    text += line;
+    text += u"\r\n";
+  }
+  return text;
+}
+
+// --- the table ---------------------------------------------------------------------------
+
+// What the builder knows about the ordered tally. The simple algorithms scan the
+// tally for every spec line and every run; here each question is answered from an
+// index built once:
+// - keyEntries: the positions of the entries of each match key, ascending; a cursor
+//   per key passes entries already written (flg only ever goes from true to false,
+//   so the first unwritten entry of a key never moves back);
+// - nextUnplaced: skip links over written entries (path-halving), so that the
+//   variants of a run are found without passing written entries again;
+// - a run is a contiguous block of the ordered tally, found by binary search.
+struct TPartsTable::State {
+  std::unordered_map<std::u16string, int32_t> keyIds;
+  std::vector<int32_t> keyStart;    // entries of key k: keyEntries[keyStart[k] .. keyStart[k+1])
+  std::vector<int32_t> keyEntries;
+  std::vector<int32_t> keyCursor;   // index into keyEntries
+  std::vector<int32_t> nextUnplaced;  // size N + 1; N is the end marker
+  std::vector<int32_t> variants;    // scratch: the unwritten entries of the current run
+  std::vector<std::u16string> fields = std::vector<std::u16string>(kFieldSlots);
+  std::vector<std::u16string> header;
+};
+
+TPartsTable::TPartsTable(TNameTally& tally) : tally_(tally), state_(std::make_unique<State>()) {
+  State& s = *state_;
+  const int32_t count = tally.NListN;
+  std::vector<int32_t> keyOf(count);
+  s.keyIds.reserve(count);
+  std::vector<int32_t> sizes;
+  for (int32_t j = 0; j < count; ++j) {
+    auto [it, added] = s.keyIds.try_emplace(MatchKey(tally.NList[j].nam),
+                                             static_cast<int32_t>(sizes.size()));
+    if (added) sizes.push_back(0);
+    keyOf[j] = it->second;
+    ++sizes[it->second];
+  }
+  s.keyStart.assign(sizes.size() + 1, 0);
+  for (size_t k = 0; k < sizes.size(); ++k) s.keyStart[k + 1] = s.keyStart[k] + sizes[k];
+  s.keyCursor.assign(s.keyStart.begin(), s.keyStart.end() - 1);
+  s.keyEntries.resize(count);
+  std::vector<int32_t> fill = s.keyCursor;
+  for (int32_t j = 0; j < count; ++j) s.keyEntries[fill[keyOf[j]]++] = j;
+
+  s.nextUnplaced.resize(static_cast<size_t>(count) + 1);
+  for (int32_t j = 0; j < count; ++j) s.nextUnplaced[j] = tally.NList[j].flg ? j : j + 1;
+  s.nextUnplaced[count] = count;
+}
+
+TPartsTable::~TPartsTable() = default;
+
+int32_t TPartsTable::NextUnplaced(int32_t from) {
+  auto& next = state_->nextUnplaced;
+  while (next[from] != from) {
+    next[from] = next[next[from]];
+    from = next[from];
+  }
+  return from;
+}
+
+void TPartsTable::Place(int32_t j) {
+  tally_.NList[j].flg = false;
+  state_->nextUnplaced[j] = j + 1;
+}
+
+int32_t TPartsTable::TakeFirstMatch(std::u16string_view key) {
+  State& s = *state_;
+  const auto it = s.keyIds.find(std::u16string(key));
+  if (it == s.keyIds.end()) return -1;
+  const int32_t k = it->second;
+  int32_t& cursor = s.keyCursor[k];
+  while (cursor < s.keyStart[k + 1] && !tally_.NList[s.keyEntries[cursor]].flg) ++cursor;
+  return cursor < s.keyStart[k + 1] ? s.keyEntries[cursor] : -1;
+}
+
+int32_t TPartsTable::RunEnd(int32_t j) {
+  // The names that begin with nam + "(" stand together right after the names that
+  // begin with nam followed by a unit below "("; the run is that block when it
+  // starts at j + 1, and empty otherwise. The block ends before nam + ")".
+  const int32_t count = tally_.NListN;
+  const std::u16string& nam = tally_.NList[j].nam;
+  if (j + 1 >= count) return j + 1;
+  const std::u16string& next = tally_.NList[j + 1].nam;
+  if (next.size() <= nam.size() || next[nam.size()] != u'(' ||
+      next.compare(0, nam.size(), nam) != 0) {
+    return j + 1;
+  }
+  std::u16string bound = nam;
+  bound.push_back(u')');
+  const auto first = tally_.NList.begin() + (j + 1);
+  const auto last = tally_.NList.begin() + count;
+  const auto end = std::lower_bound(first, last, bound,
+                                    [](const TNList& e, const std::u16string& b) { return e.nam < b; });
+  return static_cast<int32_t>(end - tally_.NList.begin());
+}
+
+void TPartsTable::PutGroup(int32_t j, std::u16string firstCells, int32_t variantDashes) {
+  State& s = *state_;
+  const int32_t end = RunEnd(j);
+  s.variants.clear();
+  int32_t groupCount = tally_.NList[j].n;
+  for (int32_t k = NextUnplaced(j + 1); k < end; k = NextUnplaced(k + 1)) {
+    s.variants.push_back(k);
+    groupCount = AddCount(groupCount, tally_.NList[k].n);
+  }
+  firstCells += IntToText(groupCount);
+  lines_.push_back(std::move(firstCells));
+
+  if (!s.variants.empty()) {
+    auto variantRow = [&](int32_t k) {
+      std::u16string row;
+      std::u16string name(kVariantMark);
+      name += tally_.NList[k].nam;
+      AppendTextCell(row, name);
+      for (int32_t d = 0; d < variantDashes; ++d) {
+        row.push_back(u'\t');
+        row += kDashCell;
+      }
+      row.push_back(u'\t');
+      row += IntToText(tally_.NList[k].n);
+      lines_.push_back(std::move(row));
+    };
+    variantRow(j);
+    for (int32_t k : s.variants) {
+      variantRow(k);
+      Place(k);
+    }
+  }
+  Place(j);
+}
+
+void TPartsTable::PutSpecLines(std::span<const std::u16string> lines) {
+  State& s = *state_;
+  // A fresh field array per file; a line's own fields are its first c entries.
+  s.fields.assign(kFieldSlots, std::u16string());
+  bool first = true;
+  int32_t a = 0;        // columns of the file, from its first line
+  int32_t columns = 0;  // the columns written: at most the fields the array holds
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const std::u16string_view line =
+        std::u16string_view(lines[index]).substr(0, kSpecLineMax);
+    if (index == 0) {
+      a = std::max(SplitFields(line, s.fields), 0);
+      columns = std::min(a, kFieldSlots);
+      s.header.assign(s.fields.begin(), s.fields.begin() + columns);
+    }
+    if (line.empty()) continue;
+    int32_t c = SplitFields(line, s.fields);
+    // A line of blanks and control characters has no first field: it matches nothing.
+    if (c <= 0) continue;
+    c = std::min({c, a, kFieldSlots});
+    const int32_t j = TakeFirstMatch(MatchKey(s.fields[0]));
+    if (j < 0) continue;
+
+    if (first) {
+      std::u16string head;
+      for (int32_t k = 0; k < columns; ++k) {
+        AppendTextCell(head, s.header[k]);
+        head.push_back(u'\t');
+      }
+      AppendTextCell(head, kCountTitle);
+      lines_.push_back(std::move(head));
+      first = false;
+    }
+    std::u16string row;
+    for (int32_t m = 0; m < columns; ++m) {
+      if (m < c) {
+        AppendTextCell(row, s.fields[m]);
+      } else {
+        row += kDashCell;
+      }
+      row.push_back(u'\t');
+    }
+    PutGroup(j, std::move(row), std::max(columns - 1, 0));
+  }
+  if (!first) lines_.emplace_back(1, kIdeographicSpace);
+}
+
+bool TPartsTable::PutSpecTable(std::u16string_view path) {
+  TextFileContent content = LoadTextFile(path);
+  if (!content.ok) return false;
+  PutSpecLines(content.lines);
+  return true;
+}
+
+void TPartsTable::PutRestTable() {
+  bool first = true;
+  const int32_t count = tally_.NListN;
+  for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) {
+    if (first) {
+      std::u16string head;
+      AppendTextCell(head, kNameTitle);
+      head.push_back(u'\t');
+      AppendTextCell(head, kCountTitle);
+      lines_.push_back(std::move(head));
+      first = false;
+    }
+    std::u16string row;
+    AppendTextCell(row, tally_.NList[j].nam);
+    row.push_back(u'\t');
+    PutGroup(j, std::move(row), 0);
+  }
+}
+
+std::vector<std::u16string> BuildPartsTable(TNameTally& tally,
+                                            std::span<const std::u16string> specFiles,
+                                            std::vector<std::u16string>* unreadable) {
+  TPartsTable table(tally);
+  for (const auto& path : specFiles) {
+    if (!table.PutSpecTable(path) && unreadable != nullptr) unreadable->push_back(path);
+  }
+  table.PutRestTable();
+  return table.TakeLines();
+}
+
+}  // namespace k482

@@ -1,0 +1,189 @@
+// k482-table: the parts-list job from the command line. Tallies the text strings
+// and/or block names of an exchange file, matches them against spec-list files and
+// writes the table as the window puts it on the clipboard (every line followed by
+// CR LF), in UTF-8 without a byte-order mark. It never writes the exchange file.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/parts_list.h"
+#include "exchange/draw_data.h"
+#include "platform/platform.h"
+#include "util/myfunc.h"
+#include "util/unicode.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace k482 {
+namespace {
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;  // the exchange file or the output could not be used
+constexpr int kExitUsage = 2;    // bad command line, or nothing to tally
+
+constexpr std::string_view kUsage =
+    "usage: k482-table [--text] [--blocks] [-o FILE] EXCHANGE_FILE [SPEC_LIST ...]\n"
+    "\n"
+    "Tallies the text strings and/or the block names of EXCHANGE_FILE (the host's\n"
+    "JWC_TEMP.TXT), matches them against the spec-list files in the order given and\n"
+    "writes the parts table: tab-separated, one line per row, every line followed by\n"
+    "CR LF, UTF-8 without a byte-order mark.\n"
+    "\n"
+    "  --text      tally the text strings\n"
+    "  --blocks    tally the block names\n"
+    "  -o FILE     write the table to FILE (replaced atomically) instead of standard output\n"
+    "  --help      show this help and exit\n"
+    "  --          take every later argument as a file name\n"
+    "\n"
+    "Exit status: 0 done (spec-list files that cannot be read are skipped with a\n"
+    "message), 1 the exchange file or FILE cannot be used, 2 bad command line or\n"
+    "nothing to tally.\n";
+
+struct Options {
+  bool texts = false;
+  bool blocks = false;
+  bool toFile = false;
+  std::u16string outPath;
+  std::vector<std::u16string> files;  // the exchange file, then the spec-list files
+};
+
+void WriteErr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void UsageError(std::string_view problem) {
+  std::string text = "k482-table: ";
+  text += problem;
+  text += "\n\n";
+  text += kUsage;
+  WriteErr(text);
+}
+
+std::string Quoted(std::u16string_view path) {
+  std::string text(1, '\'');
+  text += Utf16ToUtf8(path);
+  text += '\'';
+  return text;
+}
+
+enum class Parsed { Run, Help, Error };
+
+Parsed ParseArgs(const std::vector<std::u16string>& args, Options& options) {
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::u16string& arg = args[i];
+    if (optionsEnded || arg.empty() || arg[0] != u'-' || arg == u"-") {
+      options.files.push_back(arg);
+    } else if (arg == u"--") {
+      optionsEnded = true;
+    } else if (arg == u"--help") {
+      return Parsed::Help;
+    } else if (arg == u"--text") {
+      options.texts = true;
+    } else if (arg == u"--blocks") {
+      options.blocks = true;
+    } else if (arg == u"-o") {
+      if (i + 1 >= args.size()) {
+        UsageError("option -o needs a FILE");
+        return Parsed::Error;
+      }
+      options.toFile = true;
+      options.outPath = args[++i];
+    } else {
+      UsageError("unknown option " + Quoted(arg));
+      return Parsed::Error;
+    }
+  }
+  if (options.files.empty()) {
+    UsageError("missing EXCHANGE_FILE");
+    return Parsed::Error;
+  }
+  return Parsed::Run;
+}
+
+bool WriteStdout(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
+  return std::fflush(stdout) == 0;
+}
+
+int Run(const std::vector<std::u16string>& args) {
+  Options options;
+  switch (ParseArgs(args, options)) {
+    case Parsed::Help:
+      return WriteStdout(kUsage) ? kExitOk : kExitFailure;
+    case Parsed::Error:
+      return kExitUsage;
+    case Parsed::Run:
+      break;
+  }
+  if (!options.texts && !options.blocks) {
+    WriteErr("集計対象がありません\n");
+    return kExitUsage;
+  }
+
+  const std::u16string& exchangePath = options.files.front();
+  TDrawData drw;
+  if (!FileThere(exchangePath)) {
+    WriteErr("k482-table: exchange file " + Quoted(exchangePath) + " does not exist\n");
+    return kExitFailure;
+  }
+  if (!drw.OpenTempFile(exchangePath)) {
+    WriteErr("k482-table: cannot read exchange file " + Quoted(exchangePath) + "\n");
+    return kExitFailure;
+  }
+
+  TNameTally tally;
+  TallyNames(tally, drw, options.texts, options.blocks);
+  drw.DataFree();  // only the names are needed from here on
+  tally.SortNames();
+
+  const std::span<const std::u16string> specFiles(options.files.begin() + 1, options.files.end());
+  std::vector<std::u16string> unreadable;
+  const std::vector<std::u16string> lines = BuildPartsTable(tally, specFiles, &unreadable);
+  tally.Release();
+  for (const auto& path : unreadable) {
+    WriteErr("k482-table: cannot read spec-list file " + Quoted(path) + "; skipped\n");
+  }
+
+  const std::string bytes = Utf16ToUtf8(ClipboardText(lines));
+  if (options.toFile) {
+    if (!platform::WriteFileAtomic(options.outPath, bytes)) {
+      WriteErr("k482-table: cannot write " + Quoted(options.outPath) + "\n");
+      return kExitFailure;
+    }
+  } else if (!WriteStdout(bytes)) {
+    WriteErr("k482-table: cannot write the table to standard output\n");
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+}  // namespace k482
+
+#ifdef _WIN32
+// The wide entry point keeps paths in any script (Japanese folder names among them).
+int wmain(int argc, wchar_t** argv) {
+  // The table's bytes go out as they are: no CR inserted before LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::vector<std::u16string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring_view arg(argv[i]);
+    args.emplace_back(arg.begin(), arg.end());
+  }
+  return k482::Run(args);
+}
+#else
+int main(int argc, char** argv) {
+  std::vector<std::u16string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(k482::Utf8ToUtf16(argv[i]));
+  return k482::Run(args);
+}
+#endif
