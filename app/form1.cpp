@@ -1,0 +1,187 @@
+#include "app/form1.h"
+
+#include <exception>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "app/settings_file.h"
+#include "util/myfunc.h"
+
+namespace k482 {
+
+namespace {
+
+constexpr std::u16string_view kTempFileName = u"JWC_TEMP.TXT";
+constexpr std::u16string_view kNothingToTally = u"集計対象がありません";
+constexpr std::u16string_view kPasteNow = u"表計算ソフト等で[貼り付け]を行って下さい";
+constexpr std::u16string_view kStatusTally = u"データを取得中です";
+constexpr std::u16string_view kStatusSort = u"文字名・ブロック名の並べ替え処理中です";
+constexpr std::u16string_view kStatusTable = u"データ生成中です";
+
+bool IsSeparator(char16_t c) {
+  return c == u'\\' || c == u'/' || c == u':';
+}
+
+// Whole texts equal with letter case ignored in the user's locale, the way the
+// list box's exact-string search compares its items.
+bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  try {
+    return UpperText(a) == UpperText(b);
+  } catch (const std::exception&) {
+    return false;  // the locale refused the mapping: only exact texts are equal
+  }
+}
+
+}  // namespace
+
+std::u16string FolderPart(std::u16string_view path) {
+  size_t end = path.size();
+  while (end > 0 && !IsSeparator(path[end - 1])) --end;
+  return std::u16string(path.substr(0, end));
+}
+
+std::u16string ChangeExtension(std::u16string_view path, std::u16string_view ext) {
+  size_t i = path.size();
+  while (i > 0 && !IsSeparator(path[i - 1]) && path[i - 1] != u'.') --i;
+  std::u16string result;
+  if (i > 0 && path[i - 1] == u'.') {
+    result.assign(path.substr(0, i - 1));
+  } else {
+    result.assign(path);
+  }
+  result += ext;
+  return result;
+}
+
+TForm1::TForm1(FormView& view, std::u16string programPath)
+    : view_(view), programPath_(std::move(programPath)) {}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormShow() {
+  programFolder_ = FolderPart(programPath_);
+  DatFile = ChangeExtension(programPath_, u".dat");
+  OpenDatFile();
+  view_.SetStatus(u"");
+  OKflag = false;
+  Drw = std::make_unique<TDrawData>();
+  Drw->OpenTempFile(programFolder_ + std::u16string(kTempFileName));
+  Drw->S_Init();
+  dialogFolder_ = sgpath;
+  view_.SetChecked(FormView::Check::Texts, cb1 != 0);
+  view_.SetChecked(FormView::Check::Blocks, cb2 != 0);
+}
+
+void TForm1::Button1Click() {
+  sgpath = dialogFolder_;
+  cb1 = view_.IsChecked(FormView::Check::Texts) ? 1 : 0;
+  cb2 = view_.IsChecked(FormView::Check::Blocks) ? 1 : 0;
+  if (cb1 == 1 || cb2 == 1) {
+    OKflag = true;
+    view_.Close();
+    return;
+  }
+  view_.ShowMessage(kNothingToTally);
+  view_.FocusCheck(FormView::Check::Texts);
+}
+
+void TForm1::Button2Click() {
+  OKflag = false;
+  view_.Close();
+}
+
+void TForm1::Button3Click() {
+  if (dialogFolder_.empty()) dialogFolder_ = programFolder_;
+  const std::optional<std::u16string> chosen = view_.RunOpenDialog(dialogFolder_);
+  if (!chosen) return;
+  dialogFolder_ = FolderPart(*chosen);
+  if (FindListItem(*chosen) < 0) view_.AddListItem(*chosen);
+}
+
+void TForm1::Button4Click() {
+  if (view_.ListCount() == 0) return;
+  const int32_t selected = view_.SelectedListItem();
+  if (selected < 0) return;
+  const std::u16string question = u"諸元ファイルリストからファイル[" + view_.ListItem(selected) +
+                                  u"]を除去します。よろしいですか？";
+  if (view_.Confirm(question)) view_.DeleteListItem(selected);
+}
+
+void TForm1::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  if (OKflag && Drw) {
+    // A failure inside the job (memory, a locale refusing a mapping) must not
+    // cost the user the settings: the drawing is freed and they are written.
+    try {
+      RunJob();
+    } catch (const std::exception&) {
+    }
+  }
+  Drw.reset();
+  SaveDatFile();
+}
+
+void TForm1::RunJob() {
+  view_.SetStatus(kStatusTally);
+  NameTally.Clear();
+  TallyNames(NameTally, *Drw, cb1 == 1, cb2 == 1);
+
+  view_.SetStatus(kStatusSort);
+  NameTally.SortNames();
+
+  view_.SetStatus(kStatusTable);
+  std::vector<std::u16string> specFiles;
+  const int32_t count = view_.ListCount();
+  specFiles.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) specFiles.push_back(view_.ListItem(i));
+  const std::vector<std::u16string> table = BuildPartsTable(NameTally, specFiles);
+  view_.SetTable(table);
+  NameTally.Release();
+  view_.CopyToClipboard(ClipboardText(table));
+
+  Drw->S_LGrp(Drw->CurLGrp);
+  Drw->S_Lay(Drw->CurLay);
+  Drw->SaveTempFile(programFolder_ + std::u16string(kTempFileName));
+  view_.ShowMessage(kPasteNow);
+}
+
+void TForm1::OpenDatFile() {
+  view_.ClearList();
+  const Settings settings = ReadSettingsFile(DatFile);
+  view_.SetPosition({settings.left, settings.top});
+  sgpath = settings.sgpath;
+  cb1 = settings.cb1;
+  cb2 = settings.cb2;
+  for (const std::u16string& file : settings.files) view_.AddListItem(file);
+}
+
+bool TForm1::SaveDatFile() {
+  try {
+    Settings settings;
+    const WindowPosition position = view_.GetPosition();
+    settings.left = position.left;
+    settings.top = position.top;
+    settings.sgpath = sgpath;
+    settings.cb1 = cb1;
+    settings.cb2 = cb2;
+    const int32_t count = view_.ListCount();
+    for (int32_t i = 0; i < count; ++i) settings.files.push_back(view_.ListItem(i));
+    return WriteSettingsFile(DatFile, settings);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+int32_t TForm1::FindListItem(std::u16string_view text) const {
+  const int32_t count = view_.ListCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (SameIgnoringCase(view_.ListItem(i), text)) return i;
+  }
+  return -1;
+}
+
+}  // namespace k482

@@ -1,0 +1,81 @@
+#pragma once
+// The tool's one window, without the window system: its fields, its event handlers
+// and its settings file. It reaches the controls only through FormView; app/win32/
+// binds the handlers to the real window, the tests to a fake.
+//
+// Life: FormShow (settings read, drawing loaded from JWC_TEMP.TXT beside the
+// program) → the user edits the list and ticks the boxes → Button1Click (OK) or
+// Button2Click (cancel) asks the view to close → the view calls FormClose, which
+// runs the parts-list job on OK and always writes the settings.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/parts_list.h"
+#include "app/view.h"
+#include "exchange/draw_data.h"
+
+namespace k482 {
+
+// Application title: the window caption and the caption of every message box.
+inline constexpr std::u16string_view kAppTitle = u"k482－部品表作成";
+
+class TForm1 {
+ public:
+  // programPath is the executable's full path: the settings file and JWC_TEMP.TXT
+  // live beside it.
+  TForm1(FormView& view, std::u16string programPath);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // --- event handlers ---------------------------------------------------------
+  void FormShow();
+  void Button1Click();  // OK
+  void Button2Click();  // cancel
+  void Button3Click();  // ＋: add a spec-list file
+  void Button4Click();  // －: remove the selected spec-list file
+  // Runs the job when OKflag is set, then frees the drawing and writes the
+  // settings. Runs once; later calls do nothing.
+  void FormClose();
+
+  // --- the settings file ----------------------------------------------------------
+  void OpenDatFile();
+  // False when the file could not be written; the previous file is then kept.
+  bool SaveDatFile();
+
+  // --- fields -----------------------------------------------------------------------
+  std::u16string DatFile;          // full path of the settings file
+  bool OKflag = false;             // set only by OK; decides what closing does
+  std::u16string sgpath;           // last spec-list folder, with its trailing backslash
+  int32_t cb1 = 0;                 // tally text strings: 1 yes, 0 no
+  int32_t cb2 = 0;                 // tally block names: 1 yes, 0 no
+  TNameTally NameTally;            // the tally of the OK path (NList, NListN)
+  std::unique_ptr<TDrawData> Drw;  // from FormShow to FormClose
+
+  // The program's folder with its trailing separator (set by FormShow).
+  const std::u16string& ProgramFolder() const { return programFolder_; }
+  // The file dialog's start folder; it reaches sgpath only through OK.
+  const std::u16string& DialogFolder() const { return dialogFolder_; }
+
+ private:
+  void RunJob();
+  int32_t FindListItem(std::u16string_view text) const;
+
+  FormView& view_;
+  std::u16string programPath_;
+  std::u16string programFolder_;
+  std::u16string dialogFolder_;
+  bool closed_ = false;
+};
+
+// --- path helpers (a separator is "\", "/" or the drive colon) -----------------------
+// The folder part of path with its trailing separator; empty when path has none.
+std::u16string FolderPart(std::u16string_view path);
+// path with its extension (from the last "." after the last separator) replaced
+// by ext; ext is appended when path has none.
+std::u16string ChangeExtension(std::u16string_view path, std::u16string_view ext);
+
+}  // namespace k482

@@ -1,0 +1,488 @@
+// The window logic driven through a fake view: the settings file, the list of
+// spec-list files, the check boxes and the whole OK path with its hand-back.
+
+#include "app/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings_file.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace k482 {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::U16;
+using test::U8;
+using test::WriteBytes;
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// Records what the window was told and answers the dialogs from queues. Every
+// visible effect is also appended to events, so that tests can check the order.
+class FakeView : public FormView {
+ public:
+  std::vector<std::u16string> items;
+  int32_t selected = -1;
+  bool texts = false;
+  bool blocks = false;
+  WindowPosition position{-1, -1};
+  std::vector<std::u16string> statuses;
+  std::vector<std::u16string> table;
+  std::optional<std::u16string> clipboard;
+  std::vector<std::u16string> messages;
+  std::vector<std::u16string> questions;
+  std::vector<std::u16string> dialogFolders;  // the start folder of each dialog run
+  std::deque<std::optional<std::u16string>> dialogAnswers;
+  std::deque<bool> confirmAnswers;
+  int32_t closeRequests = 0;
+  std::optional<Check> focused;
+  std::vector<std::string> events;
+
+  int32_t ListCount() const override { return static_cast<int32_t>(items.size()); }
+  std::u16string ListItem(int32_t index) const override { return items.at(index); }
+  void AddListItem(std::u16string_view text) override { items.emplace_back(text); }
+  void DeleteListItem(int32_t index) override {
+    items.erase(items.begin() + index);
+    selected = -1;
+  }
+  void ClearList() override {
+    items.clear();
+    selected = -1;
+  }
+  int32_t SelectedListItem() const override { return selected; }
+
+  bool IsChecked(Check box) const override { return box == Check::Texts ? texts : blocks; }
+  void SetChecked(Check box, bool checked) override {
+    (box == Check::Texts ? texts : blocks) = checked;
+  }
+  void FocusCheck(Check box) override { focused = box; }
+
+  void SetStatus(std::u16string_view text) override {
+    statuses.emplace_back(text);
+    events.push_back("status " + U8(text));
+  }
+  void SetTable(std::span<const std::u16string> lines) override {
+    table.assign(lines.begin(), lines.end());
+    events.push_back("table");
+  }
+  void CopyToClipboard(std::u16string_view text) override {
+    clipboard = std::u16string(text);
+    events.push_back("clipboard");
+  }
+
+  std::optional<std::u16string> RunOpenDialog(std::u16string_view initialDir) override {
+    dialogFolders.emplace_back(initialDir);
+    if (dialogAnswers.empty()) ADD_FAILURE() << "unexpected file dialog";
+    if (dialogAnswers.empty()) return std::nullopt;
+    auto answer = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return answer;
+  }
+  void ShowMessage(std::u16string_view text) override {
+    messages.emplace_back(text);
+    events.push_back("message " + U8(text));
+  }
+  bool Confirm(std::u16string_view text) override {
+    questions.emplace_back(text);
+    if (confirmAnswers.empty()) ADD_FAILURE() << "unexpected confirmation";
+    if (confirmAnswers.empty()) return false;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+  }
+
+  WindowPosition GetPosition() const override { return position; }
+  void SetPosition(WindowPosition p) override { position = p; }
+  void Close() override { ++closeRequests; }
+};
+
+// A program folder with the settings file and JWC_TEMP.TXT beside k482.exe.
+class Form1Test : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FakeView view;
+  std::u16string programPath = dir.File("k482.exe");
+
+  std::filesystem::path DatPath() const { return dir.path() / "k482.dat"; }
+  std::filesystem::path TempPath() const { return dir.path() / "JWC_TEMP.TXT"; }
+  std::u16string Folder() const { return FolderPart(programPath); }
+
+  void WriteSettings(const std::vector<std::string>& lines) {
+    std::string bytes(kBom);
+    for (const auto& line : lines) bytes += line + "\r\n";
+    WriteBytes(DatPath(), bytes);
+  }
+  std::vector<std::u16string> SavedLines() {
+    const std::string bytes = ReadBytes(DatPath());
+    EXPECT_EQ(bytes.substr(0, 3), kBom);
+    std::vector<std::u16string> lines;
+    std::u16string text = U16(bytes.substr(3));
+    EXPECT_TRUE(text.empty() || text.ends_with(u"\r\n")) << "last line without CR LF";
+    size_t start = 0;
+    for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+  }
+  // Closes the window the way the real one does after a close request.
+  void CloseForm(TForm1& form) {
+    EXPECT_EQ(view.closeRequests, 1);
+    form.FormClose();
+  }
+};
+
+TEST(PathHelpers, FolderAndExtension) {
+  struct Case {
+    std::u16string path, folder, dat;
+  };
+  const Case cases[] = {
+      {u"D:\\tools\\abc.exe", u"D:\\tools\\", u"D:\\tools\\abc.dat"},
+      {u"D:\\to.ols\\abc", u"D:\\to.ols\\", u"D:\\to.ols\\abc.dat"},
+      {u"D:\\tools\\a.b.exe", u"D:\\tools\\", u"D:\\tools\\a.b.dat"},
+      {u"/opt/k482/k482", u"/opt/k482/", u"/opt/k482/k482.dat"},
+      {u"C:abc.exe", u"C:", u"C:abc.dat"},
+      {u"abc.exe", u"", u"abc.dat"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FolderPart(c.path), c.folder) << U8(c.path);
+    EXPECT_EQ(ChangeExtension(c.path, u".dat"), c.dat) << U8(c.path);
+  }
+}
+
+TEST_F(Form1Test, NoSettingsFileOpensWithDefaultsAndCancelWritesThem) {
+  TForm1 form(view, programPath);
+  view.items = {u"stale"};
+  form.FormShow();
+  EXPECT_EQ(form.DatFile, dir.File("k482.dat"));
+  EXPECT_EQ(form.ProgramFolder(), Folder());
+  EXPECT_EQ(view.position.left, 50);
+  EXPECT_EQ(view.position.top, 50);
+  EXPECT_TRUE(view.items.empty());
+  EXPECT_FALSE(view.texts);
+  EXPECT_FALSE(view.blocks);
+  ASSERT_EQ(view.statuses.size(), 1u);
+  EXPECT_EQ(view.statuses[0], u"") << "the status line is cleared when shown";
+
+  form.Button2Click();
+  CloseForm(form);
+  EXPECT_EQ(ReadBytes(DatPath()), std::string(kBom) + "50\r\n50\r\n\r\n0\r\n0\r\n0\r\n");
+  EXPECT_FALSE(std::filesystem::exists(TempPath())) << "cancel wrote JWC_TEMP.TXT";
+  EXPECT_FALSE(form.Drw) << "the drawing outlives the window";
+}
+
+TEST_F(Form1Test, SettingsLinesAreTakenAndTheItemCountIsRewritten) {
+  WriteSettings({"120", "x", "C:\\specs\\", "0", "7", "5", "C:\\specs\\a.csv", "",
+                 "C:\\specs\\a.csv", "D:\\ボルト.txt"});
+  TForm1 form(view, programPath);
+  form.FormShow();
+  EXPECT_EQ(view.position.left, 120);
+  EXPECT_EQ(view.position.top, 0) << "a line that is no integer reads as 0";
+  EXPECT_EQ(form.sgpath, u"C:\\specs\\");
+  EXPECT_EQ(form.DialogFolder(), u"C:\\specs\\");
+  EXPECT_FALSE(view.texts);
+  EXPECT_TRUE(view.blocks) << "any non-zero value ticks the box";
+  EXPECT_EQ(view.items, (std::vector<std::u16string>{u"C:\\specs\\a.csv", u"C:\\specs\\a.csv",
+                                                     u"D:\\ボルト.txt"}));
+
+  view.position = {300, 200};
+  form.Button2Click();
+  CloseForm(form);
+  EXPECT_EQ(SavedLines(), (std::vector<std::u16string>{u"300", u"200", u"C:\\specs\\", u"0", u"7",
+                                                       u"3", u"C:\\specs\\a.csv",
+                                                       u"C:\\specs\\a.csv", u"D:\\ボルト.txt"}));
+}
+
+TEST_F(Form1Test, ShortSettingsFileKeepsTheDefaultsOfItsMissingLines) {
+  WriteBytes(DatPath(), "70\n");  // no mark: read in the ANSI code page
+  TForm1 form(view, programPath);
+  form.FormShow();
+  EXPECT_EQ(view.position.left, 70);
+  EXPECT_EQ(view.position.top, 50);
+  EXPECT_EQ(form.sgpath, u"");
+  EXPECT_TRUE(view.items.empty());
+}
+
+TEST_F(Form1Test, TickValueTwoBecomesOneOnlyThroughOk) {
+  struct Case {
+    bool ok;
+    std::u16string savedCb1;
+  };
+  for (const Case& c : {Case{true, u"1"}, Case{false, u"2"}}) {
+    SCOPED_TRACE(c.ok ? "OK" : "cancel");
+    WriteSettings({"50", "50", "", "2", "0", "0"});
+    FakeView fresh;
+    view = fresh;
+    TForm1 form(view, programPath);
+    form.FormShow();
+    EXPECT_TRUE(view.texts);
+    if (c.ok) {
+      form.Button1Click();
+    } else {
+      form.Button2Click();
+    }
+    CloseForm(form);
+    const auto lines = SavedLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[3], c.savedCb1);
+    EXPECT_EQ(lines[4], u"0");
+  }
+}
+
+TEST_F(Form1Test, CancelKeepsTheTicksButSavesTheListChanges) {
+  WriteSettings({"50", "50", "", "0", "0", "1", "C:\\old.txt"});
+  TForm1 form(view, programPath);
+  form.FormShow();
+  view.texts = true;
+  view.blocks = true;
+  view.dialogAnswers = {u"C:\\new\\b.csv"};
+  form.Button3Click();
+  view.selected = 0;
+  view.confirmAnswers = {true};
+  form.Button4Click();
+  form.Button2Click();
+  CloseForm(form);
+  EXPECT_EQ(SavedLines(),
+            (std::vector<std::u16string>{u"50", u"50", u"", u"0", u"0", u"1", u"C:\\new\\b.csv"}));
+}
+
+TEST_F(Form1Test, AddRefusesAPathThatDiffersOnlyInLetterCase) {
+  WriteSettings({"50", "50", "", "0", "0", "1", "D:\\Data\\A.TXT"});
+  TForm1 form(view, programPath);
+  form.FormShow();
+  view.dialogAnswers = {u"d:\\data\\a.txt", u"d:\\data\\a.txt2", std::nullopt, u"E:\\部品\\b.txt",
+                        u"E:\\部品\\B.TXT"};
+  for (int i = 0; i < 5; ++i) form.Button3Click();
+  EXPECT_EQ(view.items, (std::vector<std::u16string>{u"D:\\Data\\A.TXT", u"d:\\data\\a.txt2",
+                                                     u"E:\\部品\\b.txt"}));
+  // The dialog starts in the program folder, then where the last file was chosen;
+  // cancelling it changes nothing.
+  EXPECT_EQ(view.dialogFolders, (std::vector<std::u16string>{Folder(), u"d:\\data\\", u"d:\\data\\",
+                                                             u"d:\\data\\", u"E:\\部品\\"}));
+}
+
+TEST_F(Form1Test, RemoveAsksFirstAndDeletesOnlyOnYes) {
+  struct Case {
+    const char* name;
+    int32_t selected;
+    std::deque<bool> answers;
+    bool asked;
+    std::vector<std::u16string> left;
+  };
+  const std::vector<std::u16string> two = {u"C:\\a.txt", u"C:\\部品.csv"};
+  const Case cases[] = {
+      {"no selection", -1, {}, false, two},
+      {"answered No", 1, {false}, true, two},
+      {"answered Yes", 1, {true}, true, {u"C:\\a.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeView fresh;
+    view = fresh;
+    WriteSettings({"50", "50", "", "0", "0", "2", "C:\\a.txt", "C:\\部品.csv"});
+    TForm1 form(view, programPath);
+    form.FormShow();
+    view.selected = c.selected;
+    view.confirmAnswers = c.answers;
+    form.Button4Click();
+    EXPECT_EQ(view.items, c.left);
+    if (c.asked) {
+      ASSERT_EQ(view.questions.size(), 1u);
+      EXPECT_EQ(view.questions[0],
+                u"諸元ファイルリストからファイル[C:\\部品.csv]を除去します。よろしいですか？");
+    } else {
+      EXPECT_TRUE(view.questions.empty());
+    }
+  }
+
+  // An empty list asks nothing, even with a stale selection index.
+  FakeView fresh;
+  view = fresh;
+  std::filesystem::remove(DatPath());
+  TForm1 form(view, programPath);
+  form.FormShow();
+  view.selected = 0;
+  form.Button4Click();
+  EXPECT_TRUE(view.questions.empty());
+}
+
+TEST_F(Form1Test, OkWithoutTickStaysOpenAndCancelSavesTheValuesTakenThen) {
+  WriteSettings({"50", "50", "C:\\before\\", "1", "1", "0"});
+  TForm1 form(view, programPath);
+  form.FormShow();
+  view.dialogAnswers = {u"C:\\chosen\\list.csv"};
+  form.Button3Click();
+  view.texts = false;
+  view.blocks = false;
+  form.Button1Click();
+  EXPECT_EQ(view.closeRequests, 0) << "the window closed without a tick";
+  EXPECT_EQ(view.messages, std::vector<std::u16string>{u"集計対象がありません"});
+  EXPECT_EQ(view.focused, FormView::Check::Texts);
+  EXPECT_FALSE(form.OKflag);
+
+  view.texts = true;  // ticked again, but cancel does not take it
+  form.Button2Click();
+  CloseForm(form);
+  const auto lines = SavedLines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[2], u"C:\\chosen\\");
+  EXPECT_EQ(lines[3], u"0");
+  EXPECT_EQ(lines[4], u"0");
+  EXPECT_FALSE(std::filesystem::exists(TempPath()));
+}
+
+TEST_F(Form1Test, FolderChosenWithAddIsSavedOnlyThroughOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "cancel");
+    FakeView fresh;
+    view = fresh;
+    WriteSettings({"50", "50", "C:\\before\\", "0", "1", "0"});
+    TForm1 form(view, programPath);
+    form.FormShow();
+    view.dialogAnswers = {u"E:\\other\\list.csv"};
+    form.Button3Click();
+    if (ok) {
+      form.Button1Click();
+    } else {
+      form.Button2Click();
+    }
+    CloseForm(form);
+    const auto lines = SavedLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], ok ? u"E:\\other\\" : u"C:\\before\\");
+  }
+}
+
+TEST_F(Form1Test, SettingsThatCannotBeWrittenLeaveThePreviousFile) {
+  WriteSettings({"50", "50", "", "0", "0", "2", "C:\\a.txt", "C:\\b.txt"});
+  const std::string before = ReadBytes(DatPath());
+  TForm1 form(view, programPath);
+  form.FormShow();
+  view.selected = 0;
+  view.confirmAnswers = {true};
+  form.Button4Click();
+  platform::OverrideWriteFailure(1, 5);
+  EXPECT_FALSE(form.SaveDatFile());
+  platform::OverrideWriteFailure(0);
+  EXPECT_EQ(ReadBytes(DatPath()), before);
+  EXPECT_TRUE(form.SaveDatFile());
+  EXPECT_EQ(SavedLines().back(), u"C:\\b.txt");
+}
+
+// The drawing of the worked example: BOLT 3, BOLT(M6) 2, BOLT(M8) 1, NUT 4,
+// Washer 2 and PIN 1 as texts, a block PIN that only a block tally counts, and the
+// current layer group 3 and layer 5 (later layer lines are not current).
+std::string ExampleDrawing() {
+  std::string text = "lg3\r\nly5\r\n";
+  const std::pair<const char*, int> names[] = {{"NUT", 4},      {"BOLT", 3}, {"Washer", 2},
+                                               {"BOLT(M6)", 2}, {"PIN", 1},  {"BOLT(M8)", 1}};
+  for (const auto& [name, count] : names) {
+    for (int i = 0; i < count; ++i) text += std::string("ch 0 0 1 0 \"") + name + "\r\n";
+  }
+  text += "lgA\r\nly7\r\nBL 10 10 PIN\r\n";
+  return text;
+}
+
+TEST_F(Form1Test, OkRunsTheJobAndHandsBackTheCurrentLayer) {
+  const std::u16string spec = dir.File("諸元.csv");
+  WriteBytes(dir.path() / test::Utf8Path("諸元.csv"),
+             std::string(kBom) +
+                 "品名,規格,材質,単価\r\nbolt,M6-M8,SS400,12\r\nNUT,M6\r\nwasher,\"M6, M8\"\r\n");
+
+  struct Case {
+    const char* name;
+    bool utf8;  // the drawing came as UTF-8 with the mark, else in the ANSI code page
+  };
+  for (const Case& c : {Case{"UTF-8", true}, Case{"ANSI", false}}) {
+    SCOPED_TRACE(c.name);
+    FakeView fresh;
+    view = fresh;
+    WriteBytes(TempPath(), (c.utf8 ? std::string(kBom) : std::string()) + ExampleDrawing());
+    WriteSettings({"50", "50", "", "1", "0", "2", "C:\\missing\\none.csv", U8(spec)});
+    TForm1 form(view, programPath);
+    form.FormShow();
+    form.Button1Click();
+    EXPECT_TRUE(form.OKflag);
+    CloseForm(form);
+
+    const std::u16string bolt = u"\"\u3000\uFF08BOLT";
+    const std::vector<std::u16string> expected = {
+        u"\"品名\"\t\"規格\"\t\"材質\"\t\"単価\"\t\"数量\"",
+        u"\"bolt\"\t\"M6-M8\"\t\"SS400\"\t\"12\"\t6",
+        bolt + u"\"\t\"-\"\t\"-\"\t\"-\"\t3",
+        bolt + u"(M6)\"\t\"-\"\t\"-\"\t\"-\"\t2",
+        bolt + u"(M8)\"\t\"-\"\t\"-\"\t\"-\"\t1",
+        u"\"NUT\"\t\"M6\"\t\"-\"\t\"-\"\t4",
+        u"\"washer\"\t\"M6, M8\"\t\"-\"\t\"-\"\t2",
+        u"\u3000",
+        u"\"名前\"\t\"数量\"",
+        u"\"PIN\"\t1",
+    };
+    EXPECT_EQ(view.table, expected);
+    std::u16string clip;
+    for (const auto& line : expected) clip += line + u"\r\n";
+    EXPECT_EQ(view.clipboard, clip);
+
+    const std::vector<std::string> events = {
+        "status ",
+        "status データを取得中です",
+        "status 文字名・ブロック名の並べ替え処理中です",
+        "status データ生成中です",
+        "table",
+        "clipboard",
+        "message 表計算ソフト等で[貼り付け]を行って下さい",
+    };
+    EXPECT_EQ(view.events, events);
+    EXPECT_EQ(ReadBytes(TempPath()), (c.utf8 ? std::string(kBom) : "") + "lg3\r\nly5\r\n");
+    EXPECT_FALSE(form.Drw);
+    EXPECT_EQ(form.NameTally.NListN, 0) << "the tally is released after the table";
+    EXPECT_EQ(SavedLines()[3], u"1");
+
+    form.FormClose();  // a second close does nothing
+    EXPECT_EQ(view.messages.size(), 1u);
+  }
+}
+
+TEST_F(Form1Test, OkWithoutDrawingStillCopiesAndHandsBack) {
+  // Both tallies, no JWC_TEMP.TXT: the table is empty, the rest still runs.
+  WriteSettings({"50", "50", "", "1", "1", "0"});
+  TForm1 form(view, programPath);
+  form.FormShow();
+  form.Button1Click();
+  CloseForm(form);
+  EXPECT_TRUE(view.table.empty());
+  EXPECT_EQ(view.clipboard, u"");
+  EXPECT_EQ(view.messages,
+            std::vector<std::u16string>{u"表計算ソフト等で[貼り付け]を行って下さい"});
+  EXPECT_EQ(ReadBytes(TempPath()), "lg0\r\nly0\r\n");
+}
+
+TEST_F(Form1Test, BlockTallyCountsBlocksTogetherWithTexts) {
+  WriteBytes(TempPath(), ExampleDrawing());
+  WriteSettings({"50", "50", "", "1", "1", "0"});
+  TForm1 form(view, programPath);
+  form.FormShow();
+  form.Button1Click();
+  CloseForm(form);
+  const std::vector<std::u16string> expected = {
+      u"\"名前\"\t\"数量\"",
+      u"\"BOLT\"\t6",
+      u"\"\u3000\uFF08BOLT\"\t3",
+      u"\"\u3000\uFF08BOLT(M6)\"\t2",
+      u"\"\u3000\uFF08BOLT(M8)\"\t1",
+      u"\"NUT\"\t4",
+      u"\"PIN\"\t2",
+      u"\"Washer\"\t2",
+  };
+  EXPECT_EQ(view.table, expected);
+}
+
+}  // namespace
+}  // namespace k482
