@@ -11,7 +11,6 @@
 #include "app/parts_list.h"
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
-#include "util/myfunc.h"
 #include "util/unicode.h"
 
 #ifdef _WIN32
@@ -130,10 +129,7 @@ int Run(const std::vector<std::u16string>& args) {
 
   const std::u16string& exchangePath = options.files.front();
   TDrawData drw;
-  if (!FileThere(exchangePath)) {
-    WriteErr("k482-table: exchange file " + Quoted(exchangePath) + " does not exist\n");
-    return kExitFailure;
-  }
+  // OpenTempFile is false when the file is missing or cannot be read.
   if (!drw.OpenTempFile(exchangePath)) {
     WriteErr("k482-table: cannot read exchange file " + Quoted(exchangePath) + "\n");
     return kExitFailure;

@@ -1,0 +1,282 @@
+// k482-table end to end: the built executable is run with its output sent to
+// files, and its exit status, messages and output bytes are checked.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace k482 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::Utf8Path;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// The executable's own path as this process can start it. Under Wine the build's
+// Linux path is reached through drive Z:.
+fs::path TableExe() {
+  std::string path = K482_TABLE_EXE;
+#ifdef _WIN32
+  if (!path.empty() && path[0] == '/') {
+    for (auto& c : path) c = c == '/' ? '\\' : c;
+    path = "Z:" + path;
+  }
+#endif
+  return Utf8Path(path);
+}
+
+#ifdef _WIN32
+// One argument as the C runtime of the child splits it again.
+std::wstring QuoteArg(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::path& errFile) {
+  std::vector<std::wstring> quoted;
+  for (const auto& a : argv) quoted.push_back(QuoteArg(a.wstring()));
+  std::vector<const wchar_t*> args;
+  for (const auto& q : quoted) args.push_back(q.c_str());
+  args.push_back(nullptr);
+  // The child inherits this process's standard handles: point them at the files
+  // for the time of the call.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOut = _dup(1);
+  const int savedErr = _dup(2);
+  const int outFd = _wopen(outFile.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
+  const int errFd = _wopen(errFile.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
+  _dup2(outFd, 1);
+  _dup2(errFd, 2);
+  const intptr_t status = _wspawnv(_P_WAIT, argv[0].c_str(), args.data());
+  _dup2(savedOut, 1);
+  _dup2(savedErr, 2);
+  _close(outFd);
+  _close(errFd);
+  _close(savedOut);
+  _close(savedErr);
+  return static_cast<int>(status);
+}
+#else
+int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::path& errFile) {
+  std::vector<std::string> strings;
+  for (const auto& a : argv) strings.push_back(a.string());
+  std::vector<char*> args;
+  for (auto& s : strings) args.push_back(s.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+#endif
+
+class TableCommand : public ::testing::Test {
+ protected:
+  // Runs k482-table with the arguments (UTF-8 texts or paths).
+  Outcome Run(const std::vector<fs::path>& args) {
+    std::vector<fs::path> argv = {TableExe()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const fs::path outFile = io_.path() / "stdout.bin";
+    const fs::path errFile = io_.path() / "stderr.bin";
+    Outcome o;
+    o.status = Spawn(argv, outFile, errFile);
+    o.out = test::ReadBytes(outFile);
+    o.err = test::ReadBytes(errFile);
+    // Messages are lines of text; on Windows the C runtime ends them with CR LF.
+    std::erase(o.err, '\r');
+    return o;
+  }
+
+  // The drawing: texts ボルト(M8) twice, ボルト and ナット; blocks ボルト, ワッシャー and
+  // PIPE 3/4"; besides them lines, a circle, layers and header lines. Shift_JIS.
+  fs::path CopyDrawing(const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path target = folder / "JWC_TEMP.TXT";
+    test::WriteBytes(target, test::ReadBytes(test::Fixture("app/table_jwc_sjis.txt")));
+    return target;
+  }
+
+  TempDir io_;    // where the child's output is caught
+  TempDir work_;  // the job's files
+};
+
+const std::string kUtf8Spec = test::ReadBytes(test::Fixture("app/table_spec_utf8.csv"));
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+TEST_F(TableCommand, WritesTheTableAsTheClipboardGetsIt) {
+  const fs::path folder = work_.path() / Utf8Path("図面 フォルダ");
+  const fs::path drawing = CopyDrawing(folder);
+  const std::string drawingBytes = test::ReadBytes(drawing);
+  const fs::path spec = folder / Utf8Path("諸元 リスト.csv");
+  test::WriteBytes(spec, kUtf8Spec);
+
+  const std::string all = Crlf({
+      "\"品名\"\t\"規格\"\t\"材質\"\t\"数量\"",
+      "\"ボルト\"\t\"M8\"\t\"SS400\"\t4",
+      "\"\u3000\uFF08ボルト\"\t\"-\"\t\"-\"\t2",
+      "\"\u3000\uFF08ボルト(M8)\"\t\"-\"\t\"-\"\t2",
+      "\"ナット\"\t\"M8\"\t\"-\"\t1",
+      "\u3000",
+      "\"名前\"\t\"数量\"",
+      "\"PIPE 3/4\"\"\"\t1",
+      "\"ワッシャー\"\t1",
+  });
+  const std::string textsOnly = Crlf({
+      "\"品名\"\t\"規格\"\t\"材質\"\t\"数量\"",
+      "\"ボルト\"\t\"M8\"\t\"SS400\"\t3",
+      "\"\u3000\uFF08ボルト\"\t\"-\"\t\"-\"\t1",
+      "\"\u3000\uFF08ボルト(M8)\"\t\"-\"\t\"-\"\t2",
+      "\"ナット\"\t\"M8\"\t\"-\"\t1",
+      "\u3000",
+  });
+  const std::string blocksOnly = Crlf({
+      "\"品名\"\t\"規格\"\t\"材質\"\t\"数量\"",
+      "\"ボルト\"\t\"M8\"\t\"SS400\"\t1",
+      "\u3000",
+      "\"名前\"\t\"数量\"",
+      "\"PIPE 3/4\"\"\"\t1",
+      "\"ワッシャー\"\t1",
+  });
+  struct Case {
+    std::vector<fs::path> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"--text", "--blocks", drawing, spec}, all},
+      {{drawing, "--blocks", spec, "--text"}, all},
+      {{"--text", drawing, spec}, textsOnly},
+      {{"--blocks", drawing, spec}, blocksOnly},
+      {{"--blocks", "--", drawing}, Crlf({"\"名前\"\t\"数量\"", "\"PIPE 3/4\"\"\"\t1",
+                                          "\"ボルト\"\t1", "\"ワッシャー\"\t1"})},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, c.expected);
+    EXPECT_EQ(o.err, "");
+  }
+  // The exchange file is only read, and nothing else appears beside it.
+  EXPECT_EQ(test::ReadBytes(drawing), drawingBytes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+TEST_F(TableCommand, WritesToAFileWhenAsked) {
+  const fs::path drawing = CopyDrawing(work_.path());
+  const fs::path out = work_.path() / Utf8Path("部品表.txt");
+  test::WriteBytes(out, "old contents");
+  const Outcome o = Run({"--blocks", "-o", out, drawing});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(test::ReadBytes(out), Crlf({"\"名前\"\t\"数量\"", "\"PIPE 3/4\"\"\"\t1",
+                                        "\"ボルト\"\t1", "\"ワッシャー\"\t1"}));
+
+  const Outcome bad = Run({"--text", "-o", work_.path() / "no such folder" / "t.txt", drawing});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("no such folder"), std::string::npos) << bad.err;
+}
+
+TEST_F(TableCommand, SkipsSpecListsThatCannotBeRead) {
+  const fs::path drawing = CopyDrawing(work_.path());
+  const fs::path spec = work_.path() / "spec.csv";
+  test::WriteBytes(spec, kUtf8Spec);
+  const fs::path missing = work_.path() / Utf8Path("ない.csv");
+  const Outcome o = Run({"--blocks", drawing, missing, spec, work_.path()});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, Crlf({"\"品名\"\t\"規格\"\t\"材質\"\t\"数量\"", "\"ボルト\"\t\"M8\"\t\"SS400\"\t1",
+                         "\u3000", "\"名前\"\t\"数量\"", "\"PIPE 3/4\"\"\"\t1",
+                         "\"ワッシャー\"\t1"}));
+  EXPECT_NE(o.err.find("ない.csv"), std::string::npos) << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << o.err;
+}
+
+TEST_F(TableCommand, RefusesBadCommandLines) {
+  const fs::path drawing = CopyDrawing(work_.path());
+  const fs::path out = work_.path() / "out.txt";
+  struct Case {
+    std::vector<fs::path> args;
+    int status;
+    std::string errStart;  // what standard error begins with
+  };
+  const Case cases[] = {
+      {{"--text", "--bogus", drawing}, 2, "k482-table: unknown option '--bogus'"},
+      {{"--text", "-x", drawing}, 2, "k482-table: unknown option '-x'"},
+      {{"--text", drawing, "-o"}, 2, "k482-table: option -o needs a FILE"},
+      {{"--text", "-o", out}, 2, "k482-table: missing EXCHANGE_FILE"},
+      {{}, 2, "k482-table: missing EXCHANGE_FILE"},
+      {{drawing, "-o", out}, 2, "集計対象がありません\n"},
+      {{"--text", work_.path() / Utf8Path("ない.TXT"), "-o", out}, 1,
+       "k482-table: cannot read exchange file '"},
+      {{"--blocks", work_.path()}, 1, "k482-table: cannot read exchange file '"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, c.status) << c.errStart;
+    EXPECT_EQ(o.out, "") << c.errStart;
+    EXPECT_TRUE(o.err.starts_with(c.errStart)) << o.err;
+    EXPECT_EQ(o.err.find("usage: k482-table") != std::string::npos, c.status == 2 && c.errStart[0] == 'k')
+        << o.err;
+    EXPECT_FALSE(fs::exists(out)) << c.errStart;
+  }
+}
+
+TEST_F(TableCommand, HelpGoesToStandardOutput) {
+  const Outcome o = Run({"--text", "--help", "--bogus"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(o.out.starts_with("usage: k482-table [--text] [--blocks] [-o FILE] EXCHANGE_FILE"))
+      << o.out;
+  EXPECT_EQ(o.err, "");
+}
+
+}  // namespace
+}  // namespace k482
