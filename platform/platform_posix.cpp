@@ -28,7 +28,9 @@ std::atomic<unsigned> tempSerial{0};
 
 constexpr size_t kWindowsDirectoryLimit = 248;  // the shortest path Windows refuses
 
-std::string NativePath(std::u16string_view path) { return Utf16ToUtf8(path); }
+std::string NativePath(std::u16string_view path) {
+  return Utf16ToUtf8(path);
+}
 
 // An iconv descriptor closed on every way out.
 class Converter {
@@ -46,7 +48,9 @@ class Converter {
   iconv_t cd_;
 };
 
-bool HasNul(std::u16string_view path) { return path.find(u'\0') != std::u16string_view::npos; }
+bool HasNul(std::u16string_view path) {
+  return path.find(u'\0') != std::u16string_view::npos;
+}
 
 // Simple upper case of one code unit for the scripts with a one-to-one mapping in
 // the basic plane; everything else (kana, ideographs, symbols) stays.
@@ -153,7 +157,9 @@ char16_t DecimalSeparator() {
 
 void RefreshLocaleSettings() {}
 
-bool EscKeyDown() { return escOverride.load() == 1; }
+bool EscKeyDown() {
+  return escOverride.load() == 1;
+}
 
 bool IsRegularFile(std::u16string_view path) {
   if (path.empty() || HasNul(path)) return false;

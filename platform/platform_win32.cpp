@@ -29,9 +29,13 @@ constexpr size_t kDirectoryPathLimit = 248;  // Windows refuses paths this long
 // Conversions work in pieces that fit the int lengths of the Win32 interfaces.
 constexpr size_t kPiece = size_t{1} << 28;
 
-std::wstring WidePath(std::u16string_view path) { return std::wstring(path.begin(), path.end()); }
+std::wstring WidePath(std::u16string_view path) {
+  return std::wstring(path.begin(), path.end());
+}
 
-bool HasNul(std::u16string_view path) { return path.find(u'\0') != std::u16string_view::npos; }
+bool HasNul(std::u16string_view path) {
+  return path.find(u'\0') != std::u16string_view::npos;
+}
 
 // Closes a file handle on every way out.
 class FileHandle {
@@ -55,8 +59,7 @@ class FileHandle {
 
 int ReadDecimalSeparator() {
   wchar_t buffer[8] = {};
-  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) > 0 &&
-      buffer[0] != 0) {
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) > 0 && buffer[0] != 0) {
     return static_cast<int>(buffer[0]);
   }
   return '.';
@@ -112,15 +115,15 @@ std::u16string UpperLocale(std::u16string_view text) {
   const auto* source = reinterpret_cast<const wchar_t*>(text.data());
   const int length = static_cast<int>(text.size());
   constexpr DWORD kFlags = LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING;
-  const int needed =
-      LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length, nullptr, 0, nullptr, nullptr, 0);
+  const int needed = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length, nullptr, 0,
+                                   nullptr, nullptr, 0);
   if (needed <= 0) {
     throw std::runtime_error("LCMapStringEx failed with error " + std::to_string(GetLastError()));
   }
   std::u16string out(static_cast<size_t>(needed), u'\0');
-  const int written = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length,
-                                    reinterpret_cast<wchar_t*>(out.data()), needed, nullptr,
-                                    nullptr, 0);
+  const int written =
+      LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length,
+                    reinterpret_cast<wchar_t*>(out.data()), needed, nullptr, nullptr, 0);
   if (written <= 0) {
     throw std::runtime_error("LCMapStringEx failed with error " + std::to_string(GetLastError()));
   }
@@ -139,7 +142,9 @@ char16_t DecimalSeparator() {
   return static_cast<char16_t>(cached);
 }
 
-void RefreshLocaleSettings() { cachedDecimal.store(ReadDecimalSeparator()); }
+void RefreshLocaleSettings() {
+  cachedDecimal.store(ReadDecimalSeparator());
+}
 
 bool EscKeyDown() {
   const int forced = escOverride.load();
@@ -156,10 +161,9 @@ bool IsRegularFile(std::u16string_view path) {
 bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
   bytes.clear();
   if (path.empty() || HasNul(path)) return false;
-  FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                              nullptr));
+  FileHandle file(CreateFileW(
+      WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.ok()) return false;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {

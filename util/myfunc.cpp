@@ -13,7 +13,9 @@ namespace k482 {
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
 
 // Value of a hexadecimal digit, -1 for anything else.
 int HexValue(char16_t c) {
@@ -71,12 +73,16 @@ Digits RoundedDigits(double magnitude) {
   int digitCount = 0;
   int sciExponent = 0;
 
-  // A shortest round-trip form of at most 15 digits lies within 1.2e-16 relative of
-  // the exact value, far below half a unit of the 15th digit: it is the answer.
-  auto res = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                           std::chars_format::scientific);
-  ParseScientific(buffer.data(), res.ptr, digits, digitCount, sciExponent);
-  if (digitCount > kSignificant) {
+  // For a normal double, a shortest round-trip form of at most 15 digits lies within
+  // 1.2e-16 relative of the exact value, far below half a unit of the 15th digit: it
+  // is the answer. Subnormals carry fewer bits and always take the long way.
+  std::to_chars_result res{buffer.data(), std::errc()};
+  if (magnitude >= std::numeric_limits<double>::min()) {
+    res = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                        std::chars_format::scientific);
+    ParseScientific(buffer.data(), res.ptr, digits, digitCount, sciExponent);
+  }
+  if (digitCount == 0 || digitCount > kSignificant) {
     // 40 digits, correctly rounded: digits 1..16 equal the exact expansion's unless
     // a carry ran through digits 17..40, which leaves them all zero. Only then is the
     // full expansion needed (a double has at most 767 significant digits).
@@ -136,7 +142,8 @@ int32_t TextToInt(std::u16string_view text) {
   if (i < text.size() && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
     hex = true;
     ++i;
-  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+  } else if (i + 1 < text.size() && text[i] == u'0' &&
+             (text[i + 1] == u'x' || text[i + 1] == u'X')) {
     hex = true;
     i += 2;
   }
@@ -271,7 +278,9 @@ double PointDist(double x1, double y1, double x2, double y2) {
   return static_cast<double>(std::sqrt(dx * dx + dy * dy));
 }
 
-int32_t TextLen(std::u16string_view text) { return static_cast<int32_t>(text.size()); }
+int32_t TextLen(std::u16string_view text) {
+  return static_cast<int32_t>(text.size());
+}
 
 std::u16string CharAt(std::u16string_view text, int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= text.size()) return {};
@@ -336,7 +345,8 @@ int32_t SplitFields(std::u16string_view text, std::span<std::u16string> fields) 
   try {
     int32_t count = 0;
     auto store = [&](std::u16string&& field) {
-      if (static_cast<size_t>(count) < fields.size()) fields[static_cast<size_t>(count)] = std::move(field);
+      if (static_cast<size_t>(count) < fields.size())
+        fields[static_cast<size_t>(count)] = std::move(field);
       ++count;
     };
     size_t i = skipBlanks(0);
@@ -395,7 +405,9 @@ bool DeleteFileQuiet(std::u16string_view name) {
   return true;
 }
 
-bool EscPressed() { return platform::EscKeyDown(); }
+bool EscPressed() {
+  return platform::EscKeyDown();
+}
 
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
   const uint32_t value = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +

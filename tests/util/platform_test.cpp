@@ -1,0 +1,178 @@
+// The seam to the operating system as the helpers see it: the ANSI code page,
+// the test overrides, the file queries and the atomic write.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/test_support.h"
+#include "util/myfunc.h"
+
+namespace k482 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::U16;
+using test::WriteBytes;
+
+// Names of the entries of a folder, sorted.
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(AnsiCodePage, IsShiftJis) {
+  // 部品 in Shift_JIS; on Windows this holds only in a Japanese locale (code page 932).
+  EXPECT_EQ(platform::DecodeAnsi("\x95\x94\x95\x69"), u"部品");
+  EXPECT_EQ(platform::EncodeAnsi(u"部品"), "\x95\x94\x95\x69");
+  // Half-width katakana are single bytes; backslash and tilde stay ASCII (paths).
+  EXPECT_EQ(platform::DecodeAnsi("\xB1\xB2 C:\\a~b"), u"ｱｲ C:\\a~b");
+  EXPECT_EQ(platform::EncodeAnsi(u"ｱｲ C:\\a~b"), "\xB1\xB2 C:\\a~b");
+  EXPECT_EQ(platform::DecodeAnsi(""), u"");
+  EXPECT_EQ(platform::EncodeAnsi(u""), "");
+}
+
+TEST(AnsiCodePage, ReplacesWhatItCannotConvertAndReadsOn) {
+  // A byte no character begins with: one replacement, and the text after it survives.
+  const std::u16string decoded = platform::DecodeAnsi(
+      "ab\xFF"
+      "cd");
+  ASSERT_EQ(decoded.size(), 5u);
+  EXPECT_EQ(decoded.substr(0, 2), u"ab");
+  EXPECT_EQ(decoded.substr(3), u"cd");
+  // A lead byte cut off by the end of the text.
+  EXPECT_EQ(platform::DecodeAnsi("cd\x81").substr(0, 2), u"cd");
+  // Hangul has no place in code page 932.
+  EXPECT_EQ(platform::EncodeAnsi(u"a\uD55Cb"), "a?b");
+}
+
+TEST(DecimalSeparator, FollowsTheOverride) {
+  const char16_t regional = platform::DecimalSeparator();
+  EXPECT_EQ(regional, u'.');  // both test benches run with a point
+  platform::OverrideDecimalSeparator(u',');
+  EXPECT_EQ(platform::DecimalSeparator(), u',');
+  platform::RefreshLocaleSettings();
+  EXPECT_EQ(platform::DecimalSeparator(), u',');  // the override wins over the locale
+  platform::OverrideDecimalSeparator(std::nullopt);
+  EXPECT_EQ(platform::DecimalSeparator(), regional);
+}
+
+TEST(EscPressed, FollowsTheOverride) {
+  platform::OverrideEscState(true);
+  EXPECT_TRUE(EscPressed());
+  platform::OverrideEscState(false);
+  EXPECT_FALSE(EscPressed());
+  platform::OverrideEscState(std::nullopt);
+  EXPECT_FALSE(EscPressed());  // nobody holds the key during the tests
+}
+
+TEST(FileThere, FindsFilesButNotFolders) {
+  TempDir dir;
+  WriteBytes(dir.path() / "a.txt", "x");
+  EXPECT_TRUE(FileThere(dir.File("a.txt")));
+  EXPECT_FALSE(FileThere(dir.File("b.txt")));
+  EXPECT_FALSE(FileThere(test::PathText(dir.path())));
+  EXPECT_FALSE(FileThere(u""));
+  WriteBytes(dir.path() / test::Utf8Path("部品表.txt"), "x");
+  EXPECT_TRUE(FileThere(dir.File("部品表.txt")));
+  EXPECT_TRUE(FileThere(platform::ProgramPath()));
+}
+
+TEST(DeleteFileQuiet, DeletesOrSaysWhyNot) {
+  TempDir dir;
+  WriteBytes(dir.path() / "a.txt", "x");
+  EXPECT_TRUE(DeleteFileQuiet(dir.File("a.txt")));
+  EXPECT_FALSE(fs::exists(dir.path() / "a.txt"));
+
+  EXPECT_FALSE(DeleteFileQuiet(u""));
+  EXPECT_FALSE(DeleteFileQuiet(dir.File("a.txt")));          // no longer there
+  EXPECT_FALSE(DeleteFileQuiet(dir.File("missing/a.txt")));  // no such folder
+  fs::create_directory(dir.path() / "sub");
+  EXPECT_FALSE(DeleteFileQuiet(dir.File("sub")));  // a folder
+  EXPECT_TRUE(fs::exists(dir.path() / "sub"));
+#ifdef _WIN32
+  EXPECT_FALSE(DeleteFileQuiet(dir.File("a|b.txt")));  // invalid character
+#endif
+}
+
+TEST(DeleteFileQuiet, RefusesNamesOf248UnitsOrMore) {
+  TempDir dir;
+  const size_t folderLength = test::PathText(dir.path()).size() + 1;
+  ASSERT_LT(folderLength + 10, 247u);
+  const std::string shortName(247 - folderLength, 'a');
+  const std::string longName(248 - folderLength, 'b');
+  WriteBytes(dir.path() / shortName, "x");
+  WriteBytes(dir.path() / longName, "x");
+  ASSERT_EQ(dir.File(shortName).size(), 247u);
+  ASSERT_EQ(dir.File(longName).size(), 248u);
+  EXPECT_TRUE(DeleteFileQuiet(dir.File(shortName)));
+  EXPECT_FALSE(fs::exists(dir.path() / shortName));
+  EXPECT_FALSE(DeleteFileQuiet(dir.File(longName)));
+  EXPECT_TRUE(fs::exists(dir.path() / longName));
+}
+
+TEST(ReadWholeFile, ReadsEveryByteOrFails) {
+  TempDir dir;
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  WriteBytes(dir.path() / "data.bin", bytes);
+  std::string read = "stale";
+  ASSERT_TRUE(platform::ReadWholeFile(dir.File("data.bin"), read));
+  EXPECT_EQ(read, bytes);
+
+  EXPECT_FALSE(platform::ReadWholeFile(dir.File("none.bin"), read));
+  EXPECT_FALSE(platform::ReadWholeFile(test::PathText(dir.path()), read));  // a folder
+  EXPECT_TRUE(read.empty());
+}
+
+TEST(WriteFileAtomic, ReplacesTheTargetAndLeavesNoTemporary) {
+  TempDir dir;
+  const auto target = dir.File("out.txt");
+  ASSERT_TRUE(platform::WriteFileAtomic(target, "first"));
+  EXPECT_EQ(ReadBytes(dir.path() / "out.txt"), "first");
+  ASSERT_TRUE(platform::WriteFileAtomic(target, std::string(100000, 'z')));
+  EXPECT_EQ(ReadBytes(dir.path() / "out.txt"), std::string(100000, 'z'));
+  ASSERT_TRUE(platform::WriteFileAtomic(target, ""));
+  EXPECT_EQ(ReadBytes(dir.path() / "out.txt"), "");
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+
+  EXPECT_FALSE(platform::WriteFileAtomic(dir.File("missing/out.txt"), "x"));
+  fs::create_directory(dir.path() / "sub");
+  EXPECT_FALSE(platform::WriteFileAtomic(dir.File("sub"), "x"));  // a folder is no target
+  EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"out.txt", "sub"}));
+}
+
+TEST(WriteFileAtomic, InjectedFailureKeepsTheOldFile) {
+  TempDir dir;
+  const auto target = dir.File("out.txt");
+  WriteBytes(dir.path() / "out.txt", "old content");
+  platform::OverrideWriteFailure(2, 3);
+  EXPECT_FALSE(platform::WriteFileAtomic(target, "new content"));
+  EXPECT_FALSE(platform::WriteFileAtomic(target, "new content"));
+  EXPECT_EQ(ReadBytes(dir.path() / "out.txt"), "old content");
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+  // The failures are used up.
+  EXPECT_TRUE(platform::WriteFileAtomic(target, "new content"));
+  EXPECT_EQ(ReadBytes(dir.path() / "out.txt"), "new content");
+}
+
+TEST(ProgramPath, NamesThisExecutable) {
+  const std::u16string path = platform::ProgramPath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_NE(path.find(u"k482_util_tests"), std::u16string::npos);
+}
+
+}  // namespace
+}  // namespace k482
