@@ -222,10 +222,22 @@ bool TakeInjectedFailure() {
 bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
   if (path.empty() || HasNul(path)) return false;
   const std::string target = NativePath(path);
-  const std::string temp = target + ".~k482." + std::to_string(getpid()) + "." +
-                           std::to_string(tempSerial.fetch_add(1)) + ".tmp";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // A fresh sibling name; a leftover of a crashed run with the same process id is
+  // stepped over.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = target + ".~k482." + std::to_string(getpid()) + "." +
+           std::to_string(tempSerial.fetch_add(1)) + ".tmp";
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return false;
+  // The replacement keeps the permissions of the file it replaces.
+  struct stat existing {};
+  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    fchmod(fd, existing.st_mode & 07777);
+  }
 
   bool ok;
   if (TakeInjectedFailure()) {

@@ -46,6 +46,10 @@ class FileHandle {
   FileHandle& operator=(const FileHandle&) = delete;
   bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
+  void Reset(HANDLE handle) {
+    Close();
+    handle_ = handle;
+  }
   bool Close() {
     if (!ok()) return true;
     const bool closed = CloseHandle(handle_) != 0;
@@ -208,10 +212,17 @@ bool TakeInjectedFailure() {
 bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
   if (path.empty() || HasNul(path)) return false;
   const std::wstring target = WidePath(path);
-  const std::wstring temp = target + L".~k482." + std::to_wstring(GetCurrentProcessId()) + L"." +
-                            std::to_wstring(tempSerial.fetch_add(1)) + L".tmp";
-  FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  // A fresh sibling name; a leftover of a crashed run with the same process id is
+  // stepped over.
+  std::wstring temp;
+  FileHandle file(INVALID_HANDLE_VALUE);
+  for (int attempt = 0; attempt < 100 && !file.ok(); ++attempt) {
+    temp = target + L".~k482." + std::to_wstring(GetCurrentProcessId()) + L"." +
+           std::to_wstring(tempSerial.fetch_add(1)) + L".tmp";
+    file.Reset(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.ok() && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
   if (!file.ok()) return false;
 
   bool ok;

@@ -154,6 +154,17 @@ TEST(WriteFileAtomic, ReplacesTheTargetAndLeavesNoTemporary) {
   EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"out.txt", "sub"}));
 }
 
+#ifndef _WIN32
+TEST(WriteFileAtomic, KeepsThePermissionsOfTheReplacedFile) {
+  TempDir dir;
+  WriteBytes(dir.path() / "p.txt", "old");
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(dir.path() / "p.txt", mode);
+  ASSERT_TRUE(platform::WriteFileAtomic(dir.File("p.txt"), "new"));
+  EXPECT_EQ(fs::status(dir.path() / "p.txt").permissions(), mode);
+}
+#endif
+
 TEST(WriteFileAtomic, InjectedFailureKeepsTheOldFile) {
   TempDir dir;
   const auto target = dir.File("out.txt");
