@@ -1,0 +1,180 @@
+// Reading whole exchange files: encodings, framing, and what each encoding is
+// written back as.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "exchange/draw_data.h"
+#include "support/test_support.h"
+#include "tests/exchange/access.h"
+
+namespace k482 {
+namespace {
+
+using test::Fixture;
+using test::PathText;
+using test::ReadBytes;
+using test::TempDir;
+using test::U16;
+using test::WriteBytes;
+using A = TDrawDataTestAccess;
+using namespace std::string_literals;
+
+// The same small drawing in the four encodings the host may use (and with CR LF,
+// LF, CR and CR LF line ends).
+void ExpectFixtureDrawing(TDrawData& d) {
+  EXPECT_EQ(d.ZumenFile, U16("C:\\図面\\test drawing.jww"));
+  EXPECT_EQ(d.Jikukaku, 0.5);
+  EXPECT_EQ(d.LGrpScale[1], 2.0);
+  EXPECT_EQ(d.LGrpScale[15], 0.25);
+  EXPECT_EQ(d.ZumenXsize, 841.0);
+  EXPECT_EQ(d.ZumenYsize, 594.0);
+  EXPECT_EQ(d.Mojisyu[1].h, 1.5);
+  EXPECT_EQ(d.Mojisyu[10].col, 10);
+  EXPECT_EQ(d.AreaY1, -20.0);
+  EXPECT_EQ(d.CurLGrp, 2);
+  EXPECT_EQ(d.CurLay, 5);
+  EXPECT_EQ(d.LGrpName[2], U16("機械 部品"));
+  EXPECT_EQ(d.LayName[2 * 16 + 5], U16("配管"));
+  EXPECT_EQ(d.CurCol, 3);
+  EXPECT_EQ(d.CurMjs, 3);
+  EXPECT_TRUE(d.WidF);
+  EXPECT_EQ(d.CurFont, U16("ＭＳ 明朝"));
+
+  EXPECT_EQ(d.EntN, 5);
+  ASSERT_EQ(d.EntBlkN, 1);
+  EXPECT_EQ(d.EntBlk[0].nam, U16("ボルト M6"));
+  EXPECT_EQ(d.EntBlk[0].py, 20.0);
+  ASSERT_EQ(d.EntTextN, 1);
+  const TEntText& t = d.EntText[0];
+  EXPECT_EQ(t.st, U16("部品表　一覧"));
+  EXPECT_EQ(t.fo, U16("ＭＳ 明朝"));
+  EXPECT_EQ(t.mw, 3.0);
+  EXPECT_EQ(t.md, 0.5);
+  EXPECT_EQ(t.att.Col, 3);
+  EXPECT_EQ(t.att.LGrp, 2);
+  EXPECT_EQ(t.att.Lay, 5);
+  ASSERT_EQ(d.EntLineN, 2);
+  EXPECT_EQ(d.EntLine[1].CrvNo, 1);
+  EXPECT_EQ(d.EntLine[1].y2, 10.0);
+  ASSERT_EQ(d.EntCircN, 1);
+  EXPECT_EQ(d.EntCirc[0].cr, 2.0);
+  EXPECT_EQ(d.EntNo[4].yn, 2);
+}
+
+// Shift_JIS of: ch 0 0 1 0 "部品表 (the second byte of 表 is a backslash)
+const std::string kAnswerSjis = "ch 0 0 1 0 \"\x95\x94\x95\x69\x95\x5C\r\n";
+const std::string kAnswerUtf8 = "\xEF\xBB\xBF" "ch 0 0 1 0 \"\xE9\x83\xA8\xE5\x93\x81\xE8\xA1\xA8\r\n";
+
+TEST(OpenTempFile, EncodingsReadAlikeAndAreWrittenBackAsTheyCame) {
+  struct Case {
+    const char* fixture;
+    bool mojiCode;
+    const std::string* writtenBack;
+  };
+  const Case cases[] = {
+      {"exchange/drawing_sjis.txt", false, &kAnswerSjis},
+      {"exchange/drawing_utf8_bom.txt", true, &kAnswerUtf8},
+      {"exchange/drawing_utf16le.txt", false, &kAnswerSjis},
+      {"exchange/drawing_utf16be.txt", false, &kAnswerSjis},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TDrawData d;
+    ASSERT_TRUE(d.OpenTempFile(PathText(Fixture(c.fixture))));
+    EXPECT_EQ(d.MojiCode, c.mojiCode);
+    ExpectFixtureDrawing(d);
+
+    d.S_Init();
+    d.SendMem(U16("ch 0 0 1 0 \"部品表"));
+    TempDir dir;
+    ASSERT_TRUE(d.SaveTempFile(dir.File("JWC_TEMP.TXT")));
+    EXPECT_EQ(ReadBytes(dir.path() / "JWC_TEMP.TXT"), *c.writtenBack);
+  }
+}
+
+TEST(OpenTempFile, MissingOrUnreadableFileReadsNothing) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "folder.txt");
+  for (const char* name : {"missing.txt", "folder.txt"}) {
+    SCOPED_TRACE(name);
+    TDrawData d;
+    d.MojiCode = true;
+    EXPECT_FALSE(d.OpenTempFile(dir.File(name)));
+    EXPECT_FALSE(d.MojiCode);
+    EXPECT_EQ(d.EntN, 0);
+    EXPECT_EQ(d.ZumenXsize, 1189.0);
+    EXPECT_TRUE(A::FlgLGrp(d));
+  }
+}
+
+TEST(OpenTempFile, FramingOfLines) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int32_t circles;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", 0},
+      {"mark only", "\xEF\xBB\xBF", 0},
+      {"mixed breaks", "ci 1 2 3\rci 1 2 3\nci 1 2 3\r\n\r\n\n\rci 1 2 3", 4},
+      {"NUL ends the text", "ci 1 2 3\r\n\0ci 1 2 3\r\n"s, 1},
+      {"NUL inside a line", "ci 1 2 3\0 4 5 6 7\r\n"s, 1},
+      {"UTF-16 NUL", "\xFF\xFE" "c\0i\0 \0" "1\0 \0" "2\0 \0" "3\0\0\0c\0"s, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir.path() / "f.txt", c.bytes);
+    TDrawData d;
+    EXPECT_TRUE(d.OpenTempFile(dir.File("f.txt")));
+    EXPECT_EQ(d.EntCircN, c.circles);
+    EXPECT_EQ(d.EntN, c.circles);
+  }
+}
+
+TEST(OpenTempFile, ReadsOnTopOfWhatTheModelHolds) {
+  TempDir dir;
+  WriteBytes(dir.path() / "a.txt", "lg3\r\npl\r\n0 0 1 1\r\n");
+  WriteBytes(dir.path() / "b.txt", "lg5\r\npl\r\n0 0 1 1\r\n");
+  TDrawData d;
+  ASSERT_TRUE(d.OpenTempFile(dir.File("a.txt")));
+  ASSERT_TRUE(d.OpenTempFile(dir.File("b.txt")));
+  EXPECT_EQ(d.EntLineN, 2);
+  EXPECT_EQ(d.EntLine[1].CrvNo, 2);
+  EXPECT_EQ(d.CurLGrp, 3);
+  EXPECT_EQ(A::LGrp(d), 5);
+}
+
+// A damaged byte costs only its own character: the rest of the file is read.
+TEST(OpenTempFile, UndecodableBytesAreReplacedAndReadingGoesOn) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool mojiCode;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8", "\xEF\xBB\xBF" "ch 0 0 1 0 \"a\xFF" "b\r\nci 1 2 3\r\n", true},
+      {"Shift_JIS", "ch 0 0 1 0 \"a\x85\x40" "b\r\nci 1 2 3\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir.path() / "f.txt", c.bytes);
+    TDrawData d;
+    EXPECT_TRUE(d.OpenTempFile(dir.File("f.txt")));
+    EXPECT_EQ(d.MojiCode, c.mojiCode);
+    ASSERT_EQ(d.EntTextN, 1);
+    const std::u16string& st = d.EntText[0].st;
+    ASSERT_GE(st.size(), 3u);
+    EXPECT_EQ(st.front(), u'a');
+    EXPECT_EQ(st.back(), u'b');
+    EXPECT_EQ(d.EntCircN, 1);
+  }
+}
+
+}  // namespace
+}  // namespace k482
