@@ -128,6 +128,7 @@ TEST(UpperText, MapsLettersAndKeepsEverythingElse) {
       {u"ボルトｱｲｳ部品ぁ", u"ボルトｱｲｳ部品ぁ"},  // kana keep their size and width
       {u"ﾎﾞﾙﾄ", u"ﾎﾞﾙﾄ"},
       {u"\u00E9\u00E0", u"\u00C9\u00C0"},
+      {u"\u00F7\u00DF\u00FF", u"\u00F7\u00DF\u0178"},  // sign and sharp s stay
       {u"\u03B1\u03C9", u"\u0391\u03A9"},  // Greek
       {u"\u0430\u044F", u"\u0410\u042F"},  // Cyrillic
   };
