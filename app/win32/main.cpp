@@ -1,0 +1,30 @@
+// Program start: common controls, the one window, and the message loop until the
+// window closes. There is no command line and no other thread.
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/win32/main_window.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
+                   int showCommand) {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES;
+  InitCommonControlsEx(&controls);
+
+  k482::win32::MainWindow window(instance);
+  if (!window.Create()) return 1;
+  window.Show(showCommand);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab, Enter (OK), Esc (cancel) and the mnemonics work as in a dialog.
+    HWND main = window.Handle();
+    if (main != nullptr && IsDialogMessageW(main, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
