@@ -20,7 +20,10 @@ constexpr std::u16string_view kCountTitle = u"数量";
 constexpr std::u16string_view kNameTitle = u"名前";
 constexpr std::u16string_view kDashCell = u"\"-\"";
 
-size_t HashName(std::u16string_view name) { return std::hash<std::u16string_view>{}(name); }
+uint64_t HashName(std::u16string_view name) {
+  return static_cast<uint64_t>(std::hash<std::u16string_view>{}(name));
+}
+constexpr uint64_t kPositionMask = 0xFFFFFFFFu;
 
 int32_t AddCount(int32_t a, int32_t b) {
   // Counts cannot reach 2^31 in practice; wrap like 32-bit arithmetic if they did.
@@ -53,20 +56,26 @@ void TNameTally::Release() {
   slots_.shrink_to_fit();
 }
 
-int32_t TNameTally::FindSlot(std::u16string_view name, size_t hash) const {
+size_t TNameTally::FindSlot(std::u16string_view name, uint64_t hash) const {
+  // The table index comes from the hash's low bits, the stored tag from its high
+  // bits, so a tag mismatch skips the name comparison (and the entry's memory).
   const size_t mask = slots_.size() - 1;
-  size_t i = hash & mask;
-  while (slots_[i] >= 0 && NList[slots_[i]].nam != name) i = (i + 1) & mask;
-  return static_cast<int32_t>(i);
+  const uint64_t tag = hash & ~kPositionMask;
+  size_t i = static_cast<size_t>(hash) & mask;
+  for (;; i = (i + 1) & mask) {
+    const uint64_t slot = slots_[i];
+    if (slot == 0) return i;
+    if ((slot & ~kPositionMask) == tag && NList[(slot & kPositionMask) - 1].nam == name) return i;
+  }
 }
 
 void TNameTally::RebuildIndex() {
   size_t size = 1024;
   while (size < static_cast<size_t>(NListN) * 2 + 2) size *= 2;
-  slots_.assign(size, -1);
+  slots_.assign(size, 0);
   for (int32_t pos = 0; pos < NListN; ++pos) {
-    const int32_t slot = FindSlot(NList[pos].nam, HashName(NList[pos].nam));
-    slots_[slot] = pos;
+    const uint64_t hash = HashName(NList[pos].nam);
+    slots_[FindSlot(NList[pos].nam, hash)] = (hash & ~kPositionMask) | static_cast<uint64_t>(pos + 1);
   }
   indexValid_ = true;
 }
@@ -74,9 +83,10 @@ void TNameTally::RebuildIndex() {
 void TNameTally::AddName(std::u16string_view name) {
   // The index is kept at most half full so that probes stay short.
   if (!indexValid_ || slots_.size() < static_cast<size_t>(NListN) * 2 + 2) RebuildIndex();
-  const int32_t slot = FindSlot(name, HashName(name));
-  if (slots_[slot] >= 0) {
-    TNList& entry = NList[slots_[slot]];
+  const uint64_t hash = HashName(name);
+  const size_t slot = FindSlot(name, hash);
+  if (slots_[slot] != 0) {
+    TNList& entry = NList[(slots_[slot] & kPositionMask) - 1];
     entry.n = AddCount(entry.n, 1);
     return;
   }
@@ -86,7 +96,7 @@ void TNameTally::AddName(std::u16string_view name) {
   entry.nam.assign(name);
   entry.n = 1;
   entry.flg = true;
-  slots_[slot] = NListN - 1;
+  slots_[slot] = (hash & ~kPositionMask) | static_cast<uint64_t>(NListN);
 }
 
 void TNameTally::SortNames() {
@@ -206,9 +216,9 @@ void TPartsTable::Place(int32_t j) {
   state_->nextUnplaced[j] = j + 1;
 }
 
-int32_t TPartsTable::TakeFirstMatch(std::u16string_view key) {
+int32_t TPartsTable::TakeFirstMatch(const std::u16string& key) {
   State& s = *state_;
-  const auto it = s.keyIds.find(std::u16string(key));
+  const auto it = s.keyIds.find(key);
   if (it == s.keyIds.end()) return -1;
   const int32_t k = it->second;
   int32_t& cursor = s.keyCursor[k];

@@ -58,10 +58,12 @@ class TNameTally {
 
  private:
   void RebuildIndex();
-  int32_t FindSlot(std::u16string_view name, size_t hash) const;
+  size_t FindSlot(std::u16string_view name, uint64_t hash) const;
 
-  std::vector<int32_t> slots_;  // open addressing: position in NList, or -1
-  bool indexValid_ = true;      // false after SortNames until the next AddName
+  // Open addressing, linear probing: the upper 32 bits of the name's hash, and the
+  // position in NList + 1 below them; 0 marks a free slot.
+  std::vector<uint64_t> slots_;
+  bool indexValid_ = true;  // false after SortNames until the next AddName
 };
 
 // Adds, in the model's order, the strings of the text entities (texts) and then
@@ -93,7 +95,7 @@ class TPartsTable {
 
  private:
   struct State;
-  int32_t TakeFirstMatch(std::u16string_view key);
+  int32_t TakeFirstMatch(const std::u16string& key);
   int32_t RunEnd(int32_t j);
   int32_t NextUnplaced(int32_t from);
   void Place(int32_t j);

@@ -1,0 +1,31 @@
+#pragma once
+// Inputs of the parts-list job at any size: distinct part names with variants and
+// near-duplicates, an exchange file whose texts and blocks bear them, and a spec
+// list that names most of them in other spellings. Deterministic for a seed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace k482::bench {
+
+// `distinct` names, unique under exact comparison: bases in Japanese and ASCII,
+// variants "base(M8)", names equal under case or blanks, and names that share a
+// base without "(" ("base-S").
+std::vector<std::u16string> MakePartNames(int32_t distinct, uint32_t seed);
+
+// An exchange file with `named` text and block entities (every name at least once)
+// and `geometry` lines and circles, behind the usual header and layer lines. In the
+// ANSI code page, or UTF-8 with the mark.
+std::string MakeExchangeFile(const std::vector<std::u16string>& names, int32_t named,
+                             int32_t geometry, bool utf8, uint32_t seed);
+
+// A spec list of `lines` lines after its header: most name a tallied part in another
+// spelling (case, blanks, quotes), some are unknown, empty or repeated.
+std::vector<std::u16string> MakeSpecList(const std::vector<std::u16string>& names, int32_t lines,
+                                         uint32_t seed);
+
+// Lines as a UTF-8 file with the mark, CR LF after each.
+std::string Utf8File(const std::vector<std::u16string>& lines);
+
+}  // namespace k482::bench
