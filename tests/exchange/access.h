@@ -40,6 +40,62 @@ struct TDrawDataTestAccess {
   static void ReadTempLine(TDrawData& d, std::u16string_view line) { d.ReadTempLine(line); }
   static int32_t ConvCol(const TDrawData& d, int32_t col) { return d.ConvCol(col); }
   static int32_t ConvLtp(const TDrawData& d, int32_t ltp) { return d.ConvLtp(ltp); }
+
+  // Re-emitters of one stored entity, and the walks with an Esc poll of the test's own.
+  using EscPoll = TDrawData::TEscPoll;
+  using I = int32_t;
+  static void S_EntLine(TDrawData& d, I no, I lgrp, I lay, I col, I ltp, I wid) {
+    d.S_EntLine(no, lgrp, lay, col, ltp, wid);
+  }
+  static bool S_EntLineP(TDrawData& d, I no, I pos, I& crv, I lgrp, I lay, I col, I ltp, I wid) {
+    return d.S_EntLineP(no, pos, crv, lgrp, lay, col, ltp, wid);
+  }
+  static void S_EntCirc(TDrawData& d, I no, I lgrp, I lay, I col, I ltp, I wid) {
+    d.S_EntCirc(no, lgrp, lay, col, ltp, wid);
+  }
+  static void S_EntArc(TDrawData& d, I no, I lgrp, I lay, I col, I ltp, I wid) {
+    d.S_EntArc(no, lgrp, lay, col, ltp, wid);
+  }
+  static void S_EntPnt(TDrawData& d, I no, I lgrp, I lay, I col, I wid) {
+    d.S_EntPnt(no, lgrp, lay, col, wid);
+  }
+  static void S_EntMark(TDrawData& d, I no, I lgrp, I lay, I col, I wid) {
+    d.S_EntMark(no, lgrp, lay, col, wid);
+  }
+  static void S_EntText(TDrawData& d, I no, I lgrp, I lay, I tcol, I mbs) {
+    d.S_EntText(no, lgrp, lay, tcol, mbs);
+  }
+  static void S_EntDim(TDrawData& d, I no, I lgrp, I lay, I col, I ltp, I wid, I tcol, I mbs) {
+    d.S_EntDim(no, lgrp, lay, col, ltp, wid, tcol, mbs);
+  }
+  static void S_EntSld2(TDrawData& d, I no, I lgrp, I lay, I col, I scol, I wid) {
+    d.S_EntSld2(no, lgrp, lay, col, scol, wid);
+  }
+  static void S_EntSld3(TDrawData& d, I no, I lgrp, I lay, I col, I scol) {
+    d.S_EntSld3(no, lgrp, lay, col, scol);
+  }
+  static void S_EntSld4(TDrawData& d, I no, I lgrp, I lay, I col, I scol) {
+    d.S_EntSld4(no, lgrp, lay, col, scol);
+  }
+  static void S_EntSldC(TDrawData& d, I no, I lgrp, I lay, I col, I scol) {
+    d.S_EntSldC(no, lgrp, lay, col, scol);
+  }
+  static void S_EntSldE(TDrawData& d, I no, I lgrp, I lay, I col, I scol, I wid) {
+    d.S_EntSldE(no, lgrp, lay, col, scol, wid);
+  }
+  static void S_EntSldO(TDrawData& d, I no, I lgrp, I lay, I col, I scol) {
+    d.S_EntSldO(no, lgrp, lay, col, scol);
+  }
+  static void S_EntSldG(TDrawData& d, I no, I lgrp, I lay, I col, I scol) {
+    d.S_EntSldG(no, lgrp, lay, col, scol);
+  }
+  static void S_EntAll(TDrawData& d, EscPoll& esc, I a1, I a2, I a3, I a4, I a5, I a6, I a7, I a8) {
+    d.S_EntAllWith(esc, {a1, a2, a3, a4, a5, a6, a7, a8});
+  }
+  static void S_EntAllp(TDrawData& d, EscPoll& esc, I a1, I a2, I a3, I a4, I a5, I a6, I a7,
+                        I a8) {
+    d.S_EntAllpWith(esc, {a1, a2, a3, a4, a5, a6, a7, a8});
+  }
 };
 
 }  // namespace k482

@@ -1,0 +1,408 @@
+// The entity adders of the entity-adding interface: each appends one entity to the
+// model exactly as the reader stores one, registered in the entity index, with the
+// working attributes or with a given attribute record. Degenerate input is refused
+// silently, by the tests of the command of the same name.
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/draw_data.h"
+#include "exchange/growth.h"
+#include "util/myfunc.h"
+
+namespace k482 {
+
+namespace {
+
+// Tolerance in drawing units. Differences and sizes are formed in extended precision
+// from the double arguments and compared with the extended constant.
+constexpr long double kEps = 1e-10L;
+
+// Entity kinds of the index.
+constexpr int32_t kKindLine = 1;
+constexpr int32_t kKindCircle = 2;
+constexpr int32_t kKindArc = 3;
+constexpr int32_t kKindText = 4;
+constexpr int32_t kKindPoint = 5;
+constexpr int32_t kKindMark = 6;
+constexpr int32_t kKindDim = 7;
+constexpr int32_t kKindSolid2 = 9;
+constexpr int32_t kKindSolid3 = 10;
+constexpr int32_t kKindSolid4 = 11;
+constexpr int32_t kKindSolidC = 12;
+constexpr int32_t kKindSolidE = 13;
+constexpr int32_t kKindSolidO = 14;
+constexpr int32_t kKindSolidG = 15;
+
+// The text kind of every dimension text (the "cs" keyword).
+constexpr int32_t kDimTextKind = 2;
+
+// Two points coincide when both coordinate differences are below the tolerance.
+bool Coincide(double xa, double ya, double xb, double yb) {
+  return std::fabs(static_cast<long double>(xa) - static_cast<long double>(xb)) < kEps &&
+         std::fabs(static_cast<long double>(ya) - static_cast<long double>(yb)) < kEps;
+}
+
+// A vector is null when both its components are at most the tolerance in size.
+bool IsNullVector(double x, double y) {
+  return std::fabs(static_cast<long double>(x)) <= kEps &&
+         std::fabs(static_cast<long double>(y)) <= kEps;
+}
+
+// A radius at most the tolerance, a negative one included.
+bool IsVoidRadius(double r) {
+  return static_cast<long double>(r) <= kEps;
+}
+
+// A shape value h whose size is at most the tolerance.
+bool IsVoidValue(double h) {
+  return std::fabs(static_cast<long double>(h)) <= kEps;
+}
+
+bool IsBlankText(std::u16string_view text) {
+  return StripBlanks(text).empty();
+}
+
+// The length of a dimension line as its text: rounded half up to a multiple of the
+// tolerance in extended precision, then written as a double.
+std::u16string LengthText(double lx1, double ly1, double lx2, double ly2) {
+  const double d = PointDist(lx1, ly1, lx2, ly2);
+  const long double rounded = std::trunc(static_cast<long double>(d) / kEps + 0.5L) * kEps;
+  return FloatToText(static_cast<double>(rounded));
+}
+
+// Registers a new entity of the given kind in the index, appends a fresh record to
+// its array (growing by the block rule) and gives it the working attributes.
+template <typename T>
+T& AppendEntity(TDrawData& d, int32_t kind, std::vector<T>& array, int32_t& count) {
+  d.SetEntNo(kind, count);
+  T& rec = AppendGrown(array, count);
+  rec = T{};
+  d.SetEntAttr(rec.att);
+  return rec;
+}
+
+// The attribute-record overloads: run the plain adder; when it stored an entity,
+// the given record replaces the attributes of the new last record.
+template <typename T, typename Add>
+void AddWithAttr(const TEntAttr& at, std::vector<T>& array, const int32_t& count, Add add) {
+  const int32_t before = count;
+  add();
+  if (count > before) array[static_cast<size_t>(count) - 1].att = at;
+}
+
+}  // namespace
+
+void TDrawData::FillNewText(TEntText& txt) const {
+  txt.cc = w_Mbs;
+  txt.cn = w_Mjs;
+  if (w_Mjs >= 1 && w_Mjs <= 10) {
+    // A text type of the table gives sizes and colour, whatever the free size holds.
+    const TMojiType& type = Mojisyu[static_cast<size_t>(w_Mjs)];
+    txt.mw = type.w;
+    txt.mh = type.h;
+    txt.md = type.d;
+    txt.att.Col = type.col;
+  } else {
+    txt.mw = w_MjsW;
+    txt.mh = w_MjsH;
+    txt.md = w_MjsD;
+    txt.att.Col = w_MjsC;
+  }
+  txt.fo = w_Font;
+}
+
+// --- plain overloads: the working attributes ----------------------------------------
+
+void TDrawData::A_Line(double ax1, double ay1, double ax2, double ay2) {
+  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  TEntLine& rec = AppendEntity(*this, kKindLine, EntLine, EntLineN);
+  rec.x1 = ax1;
+  rec.y1 = ay1;
+  rec.x2 = ax2;
+  rec.y2 = ay2;
+}
+
+void TDrawData::A_Ten(double ax, double ay) {
+  TEntPnt& rec = AppendEntity(*this, kKindPoint, EntPnt, EntPntN);
+  rec.att.Col = w_PtCol;
+  rec.px = ax;
+  rec.py = ay;
+}
+
+void TDrawData::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
+  if (acod < -7 || acod > 11) acod = -3;
+  if (IsVoidValue(abai)) abai = 1.0;
+  TEntMark& rec = AppendEntity(*this, kKindMark, EntMark, EntMarkN);
+  rec.att.Col = w_PtCol;
+  rec.px = ax;
+  rec.py = ay;
+  rec.bai = abai;
+  rec.ang = aang;
+  rec.cod = acod;
+}
+
+void TDrawData::A_Circle(double ax, double ay, double ar) {
+  if (IsVoidRadius(ar)) return;
+  TEntCircle& rec = AppendEntity(*this, kKindCircle, EntCirc, EntCircN);
+  rec.cx = ax;
+  rec.cy = ay;
+  rec.cr = ar;
+}
+
+void TDrawData::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
+                      double aka) {
+  if (IsVoidRadius(ar)) return;
+  if (IsVoidValue(ah)) ah = 1.0;  // the command would refuse it; the model keeps the arc
+  TEntArc& rec = AppendEntity(*this, kKindArc, EntArc, EntArcN);
+  rec.cx = ax;
+  rec.cy = ay;
+  rec.cr = ar;
+  rec.sa = asa;
+  rec.ea = aea;
+  rec.he = ah;
+  rec.ka = aka;
+}
+
+void TDrawData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                       std::u16string_view am) {
+  if (ano < 0 || ano > 9) ano = 0;
+  if (IsNullVector(ax2, ay2) || IsBlankText(am)) return;
+  TEntText& rec = AppendEntity(*this, kKindText, EntText, EntTextN);
+  rec.no = ano;
+  FillNewText(rec);
+  rec.x1 = ax1;
+  rec.y1 = ay1;
+  rec.x2 = ax2;
+  rec.y2 = ay2;
+  rec.st = am;  // unstripped: the stripped text only decides the refusal
+}
+
+void TDrawData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                      double tx2, double ty2, std::u16string_view m) {
+  if (Coincide(lx1, ly1, lx2, ly2) || IsNullVector(tx2, ty2)) return;
+  std::u16string text = IsBlankText(m) ? LengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+
+  TEntDim& rec = AppendEntity(*this, kKindDim, EntDim, EntDimN);
+  SetEntAttr(rec.lin.att);
+  rec.lin.CrvNo = 0;
+  rec.lin.x1 = lx1;
+  rec.lin.y1 = ly1;
+  rec.lin.x2 = lx2;
+  rec.lin.y2 = ly2;
+
+  SetEntAttr(rec.txt.att);
+  rec.txt.no = kDimTextKind;
+  FillNewText(rec.txt);
+  rec.txt.x1 = tx1;
+  rec.txt.y1 = ty1;
+  rec.txt.x2 = tx2;
+  rec.txt.y2 = ty2;
+  rec.txt.st = std::move(text);
+}
+
+void TDrawData::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  TEntSld2& rec = AppendEntity(*this, kKindSolid2, EntSld2, EntSld2N);
+  rec.Color = w_SlCol;
+  rec.x1 = ax1;
+  rec.y1 = ay1;
+  rec.x2 = ax2;
+  rec.y2 = ay2;
+}
+
+void TDrawData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+  if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
+      Coincide(ax3, ay3, ax1, ay1)) {
+    return;
+  }
+  TEntSld3& rec = AppendEntity(*this, kKindSolid3, EntSld3, EntSld3N);
+  rec.Color = w_SlCol;
+  rec.x1 = ax1;
+  rec.y1 = ay1;
+  rec.x2 = ax2;
+  rec.y2 = ay2;
+  rec.x3 = ax3;
+  rec.y3 = ay3;
+}
+
+void TDrawData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                         double ax4, double ay4) {
+  // A quadrilateral whose neighbouring corners meet is a triangle; one whose
+  // opposite corners meet has no area. The first rule that holds decides.
+  if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+  if (Coincide(ax3, ay3, ax1, ay1)) return;
+  if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+  if (Coincide(ax4, ay4, ax2, ay2)) return;
+  if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+
+  TEntSld4& rec = AppendEntity(*this, kKindSolid4, EntSld4, EntSld4N);
+  rec.Color = w_SlCol;
+  rec.x1 = ax1;
+  rec.y1 = ay1;
+  rec.x2 = ax2;
+  rec.y2 = ay2;
+  rec.x3 = ax3;
+  rec.y3 = ay3;
+  rec.x4 = ax4;
+  rec.y4 = ay4;
+}
+
+namespace {
+
+// Fills an arc-shaped solid ("sc", "se"); the arguments follow the record's order.
+void FillSolidC(TEntSldC& rec, int32_t color, double ax, double ay, double ar, double ah,
+                double aka, double asa, double ada, int32_t acod) {
+  rec.Color = color;
+  rec.cx = ax;
+  rec.cy = ay;
+  rec.cr = ar;
+  rec.he = ah;
+  rec.ka = aka;
+  rec.sa = asa;
+  rec.da = ada;
+  rec.fl = acod;
+}
+
+// Fills a ring-shaped solid ("so", "sg").
+void FillSolidD(TEntSldD& rec, int32_t color, double ax, double ay, double ar, double ah,
+                double aka, double asa, double ada, double ari) {
+  rec.Color = color;
+  rec.cx = ax;
+  rec.cy = ay;
+  rec.cr = ar;
+  rec.he = ah;
+  rec.ka = aka;
+  rec.sa = asa;
+  rec.da = ada;
+  rec.ri = ari;
+}
+
+// Inner radius above the tolerance and below the outer radius by more than it.
+bool IsVoidRing(double ar, double ari) {
+  return IsVoidRadius(ari) || static_cast<long double>(ari) >= static_cast<long double>(ar) - kEps;
+}
+
+}  // namespace
+
+void TDrawData::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                         double ada, int32_t acod) {
+  if (IsVoidRadius(ar) || IsVoidValue(ah)) return;
+  if (acod != 100 && acod != 5 && acod != 0 && acod != -1) return;
+  FillSolidC(AppendEntity(*this, kKindSolidC, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa,
+             ada, acod);
+}
+
+void TDrawData::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                         double ada, int32_t acod) {
+  if (IsVoidRadius(ar) || IsVoidValue(ah)) return;
+  if (acod != 100 && acod != 0) return;
+  FillSolidC(AppendEntity(*this, kKindSolidE, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa,
+             ada, acod);
+}
+
+void TDrawData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                         double ada, double ari) {
+  if (IsVoidRadius(ar) || IsVoidRing(ar, ari) || IsVoidValue(ah)) return;
+  FillSolidD(AppendEntity(*this, kKindSolidO, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa,
+             ada, ari);
+}
+
+void TDrawData::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                         double ada, double ari) {
+  if (IsVoidRadius(ar) || IsVoidRing(ar, ari) || IsVoidValue(ah)) return;
+  FillSolidD(AppendEntity(*this, kKindSolidG, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa,
+             ada, ari);
+}
+
+// --- overloads with an attribute record ------------------------------------------------
+
+void TDrawData::A_Line(TEntAttr at, double ax1, double ay1, double ax2, double ay2) {
+  AddWithAttr(at, EntLine, EntLineN, [&] { A_Line(ax1, ay1, ax2, ay2); });
+}
+
+void TDrawData::A_Ten(TEntAttr at, double ax, double ay) {
+  AddWithAttr(at, EntPnt, EntPntN, [&] { A_Ten(ax, ay); });
+}
+
+void TDrawData::A_Mark(TEntAttr at, double ax, double ay, double abai, double aang, int32_t acod) {
+  AddWithAttr(at, EntMark, EntMarkN, [&] { A_Mark(ax, ay, abai, aang, acod); });
+}
+
+void TDrawData::A_Circle(TEntAttr at, double ax, double ay, double ar) {
+  AddWithAttr(at, EntCirc, EntCircN, [&] { A_Circle(ax, ay, ar); });
+}
+
+void TDrawData::A_Arc(TEntAttr at, double ax, double ay, double ar, double asa, double aea,
+                      double ah, double aka) {
+  AddWithAttr(at, EntArc, EntArcN, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
+}
+
+void TDrawData::A_Text(TEntAttr at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                       std::u16string_view am) {
+  // The given colour replaces the text type's colour.
+  AddWithAttr(at, EntText, EntTextN, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
+}
+
+void TDrawData::A_Dim(TEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1,
+                      double ty1, double tx2, double ty2, std::u16string_view m) {
+  const int32_t before = EntDimN;
+  A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
+  if (EntDimN == before) return;
+  TEntDim& rec = EntDim[static_cast<size_t>(EntDimN) - 1];
+  rec.att = at;
+  rec.lin.att = at;
+  rec.txt.att = at;
+  // A dimension text of a table type keeps that type's colour.
+  if (rec.txt.cn >= 1 && rec.txt.cn <= 10) {
+    rec.txt.att.Col = Mojisyu[static_cast<size_t>(rec.txt.cn)].col;
+  }
+}
+
+void TDrawData::A_Solid2(TEntAttr at, double ax1, double ay1, double ax2, double ay2) {
+  AddWithAttr(at, EntSld2, EntSld2N, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
+}
+
+void TDrawData::A_Solid3(TEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                         double ay3) {
+  AddWithAttr(at, EntSld3, EntSld3N, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
+}
+
+void TDrawData::A_Solid4(TEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                         double ay3, double ax4, double ay4) {
+  // A reduced quadrilateral lands in EntSld3: whichever array grew gets the record.
+  const int32_t before4 = EntSld4N;
+  const int32_t before3 = EntSld3N;
+  A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+  if (EntSld4N > before4) {
+    EntSld4[static_cast<size_t>(EntSld4N) - 1].att = at;
+  } else if (EntSld3N > before3) {
+    EntSld3[static_cast<size_t>(EntSld3N) - 1].att = at;
+  }
+}
+
+void TDrawData::A_SolidC(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                         double asa, double ada, int32_t acod) {
+  AddWithAttr(at, EntSldC, EntSldCN, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TDrawData::A_SolidD(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                         double asa, double ada, int32_t acod) {
+  AddWithAttr(at, EntSldE, EntSldEN, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TDrawData::A_SolidO(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                         double asa, double ada, double ari) {
+  AddWithAttr(at, EntSldO, EntSldON, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
+}
+
+void TDrawData::A_SolidG(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                         double asa, double ada, double ari) {
+  AddWithAttr(at, EntSldG, EntSldGN, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
+}
+
+}  // namespace k482
