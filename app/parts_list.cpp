@@ -11,9 +11,9 @@ namespace k482 {
 
 namespace {
 
-constexpr int32_t kTallyBlock = 500;     // the tally's array grows by this many entries
-constexpr size_t kSpecLineMax = 4096;    // code units kept of each spec-list line
-constexpr int32_t kFieldSlots = 200;     // fields kept of each spec-list line
+constexpr int32_t kTallyBlock = 500;   // the tally's array grows by this many entries
+constexpr size_t kSpecLineMax = 4096;  // code units kept of each spec-list line
+constexpr int32_t kFieldSlots = 200;   // fields kept of each spec-list line
 constexpr char16_t kIdeographicSpace = u'\u3000';
 constexpr std::u16string_view kVariantMark = u"\u3000\uFF08";  // ideographic space, full-width (
 constexpr std::u16string_view kCountTitle = u"数量";
@@ -75,7 +75,8 @@ void TNameTally::RebuildIndex() {
   slots_.assign(size, 0);
   for (int32_t pos = 0; pos < NListN; ++pos) {
     const uint64_t hash = HashName(NList[pos].nam);
-    slots_[FindSlot(NList[pos].nam, hash)] = (hash & ~kPositionMask) | static_cast<uint64_t>(pos + 1);
+    slots_[FindSlot(NList[pos].nam, hash)] =
+        (hash & ~kPositionMask) | static_cast<uint64_t>(pos + 1);
   }
   indexValid_ = true;
 }
@@ -110,8 +111,7 @@ void TNameTally::SortNames() {
   items.reserve(NListN);
   for (int32_t i = 0; i < NListN; ++i) items.push_back({std::move(NList[i].nam), NList[i].n});
   // std::u16string compares unsigned code units, a proper prefix first.
-  std::sort(items.begin(), items.end(),
-            [](const Item& a, const Item& b) { return a.nam < b.nam; });
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.nam < b.nam; });
   for (int32_t i = 0; i < NListN; ++i) {
     NList[i].nam = std::move(items[i].nam);
     NList[i].n = items[i].n;
@@ -139,7 +139,9 @@ std::u16string TextCell(std::u16string_view text) {
   return cell;
 }
 
-std::u16string MatchKey(std::u16string_view name) { return UpperText(StripBlanks(name)); }
+std::u16string MatchKey(std::u16string_view name) {
+  return UpperText(StripBlanks(name));
+}
 
 std::u16string ClipboardText(std::span<const std::u16string> lines) {
   size_t size = 0;
@@ -166,11 +168,11 @@ std::u16string ClipboardText(std::span<const std::u16string> lines) {
 // - a run is a contiguous block of the ordered tally, found by binary search.
 struct TPartsTable::State {
   std::unordered_map<std::u16string, int32_t> keyIds;
-  std::vector<int32_t> keyStart;    // entries of key k: keyEntries[keyStart[k] .. keyStart[k+1])
+  std::vector<int32_t> keyStart;  // entries of key k: keyEntries[keyStart[k] .. keyStart[k+1])
   std::vector<int32_t> keyEntries;
-  std::vector<int32_t> keyCursor;   // index into keyEntries
+  std::vector<int32_t> keyCursor;     // index into keyEntries
   std::vector<int32_t> nextUnplaced;  // size N + 1; N is the end marker
-  std::vector<int32_t> variants;    // scratch: the unwritten entries of the current run
+  std::vector<int32_t> variants;      // scratch: the unwritten entries of the current run
   std::vector<std::u16string> fields = std::vector<std::u16string>(kFieldSlots);
   std::vector<std::u16string> header;
 };
@@ -182,8 +184,8 @@ TPartsTable::TPartsTable(TNameTally& tally) : tally_(tally), state_(std::make_un
   s.keyIds.reserve(count);
   std::vector<int32_t> sizes;
   for (int32_t j = 0; j < count; ++j) {
-    auto [it, added] = s.keyIds.try_emplace(MatchKey(tally.NList[j].nam),
-                                             static_cast<int32_t>(sizes.size()));
+    auto [it, added] =
+        s.keyIds.try_emplace(MatchKey(tally.NList[j].nam), static_cast<int32_t>(sizes.size()));
     if (added) sizes.push_back(0);
     keyOf[j] = it->second;
     ++sizes[it->second];
@@ -242,8 +244,8 @@ int32_t TPartsTable::RunEnd(int32_t j) {
   bound.push_back(u')');
   const auto first = tally_.NList.begin() + (j + 1);
   const auto last = tally_.NList.begin() + count;
-  const auto end = std::lower_bound(first, last, bound,
-                                    [](const TNList& e, const std::u16string& b) { return e.nam < b; });
+  const auto end = std::lower_bound(
+      first, last, bound, [](const TNList& e, const std::u16string& b) { return e.nam < b; });
   return static_cast<int32_t>(end - tally_.NList.begin());
 }
 
@@ -290,8 +292,7 @@ void TPartsTable::PutSpecLines(std::span<const std::u16string> lines) {
   int32_t a = 0;        // columns of the file, from its first line
   int32_t columns = 0;  // the columns written: at most the fields the array holds
   for (size_t index = 0; index < lines.size(); ++index) {
-    const std::u16string_view line =
-        std::u16string_view(lines[index]).substr(0, kSpecLineMax);
+    const std::u16string_view line = std::u16string_view(lines[index]).substr(0, kSpecLineMax);
     if (index == 0) {
       a = std::max(SplitFields(line, s.fields), 0);
       columns = std::min(a, kFieldSlots);

@@ -120,7 +120,9 @@ std::u16string ClipboardText(std::span<const std::u16string> lines);
 std::u16string TextCell(std::u16string_view text);
 
 // The key under which a name and a spec line's first field are matched: blanks and
-// control characters removed, then upper-cased in the user's locale.
+// control characters removed, then upper-cased in the user's locale. Should the
+// platform refuse the casing, UpperText's std::runtime_error passes through this
+// and the table builders; nothing else here throws.
 std::u16string MatchKey(std::u16string_view name);
 
 }  // namespace k482

@@ -28,14 +28,16 @@ std::u16string Lower(std::u16string text) {
   return text;
 }
 
-std::u16string Num(int32_t n) { return IntToText(n); }
+std::u16string Num(int32_t n) {
+  return IntToText(n);
+}
 
 }  // namespace
 
 std::vector<std::u16string> MakePartNames(int32_t distinct, uint32_t seed) {
   Rng rng(seed);
-  const std::u16string jaBases[] = {u"ボルト", u"ナット", u"ワッシャー", u"ピン", u"ブラケット",
-                                    u"シャフト", u"軸受", u"プレート", u"カバー", u"ギア"};
+  const std::u16string jaBases[] = {u"ボルト",   u"ナット", u"ワッシャー", u"ピン",   u"ブラケット",
+                                    u"シャフト", u"軸受",   u"プレート",   u"カバー", u"ギア"};
   const std::u16string variants[] = {u"(M6)", u"(M8)", u"(M10)", u"(SUS)", u"(L=40)", u"(黒)"};
   std::vector<std::u16string> names;
   std::vector<size_t> bases;  // positions of the base names
@@ -110,7 +112,8 @@ std::vector<std::u16string> MakeSpecList(const std::vector<std::u16string>& name
     } else {
       std::u16string name = names[rng.Below(count)];
       if (rng.Chance(20)) name = Lower(name);
-      out.push_back(u"\"" + name + u"\",SS400," + Num(rng.Below(100)) + u"," + Num(rng.Below(1000)));
+      out.push_back(u"\"" + name + u"\",SS400," + Num(rng.Below(100)) + u"," +
+                    Num(rng.Below(1000)));
     }
   }
   return out;

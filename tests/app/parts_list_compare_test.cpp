@@ -34,14 +34,16 @@ class Generator {
   // A pool of distinct-looking names; many are equal under case and blanks.
   std::vector<std::u16string> Names(int32_t bases) {
     const std::vector<std::u16string> seeds = {
-        u"BOLT", u"bolt", u"Bolt", u"BO LT", u"NUT", u"nut", u"ナット", u"ボルト", u"ﾎﾞﾙﾄ",
-        u"ＢＯＬＴ", u"ｂｏｌｔ", u"PIN", u"PIPE 3/4\"", u"WASHER", u"A", u"AB", u"A B",
-        u"", u"(", u"\u3000", u"X(", u"名前", u"数量"};
+        u"BOLT",       u"bolt",   u"Bolt", u"BO LT",    u"NUT",      u"nut",
+        u"ナット",     u"ボルト", u"ﾎﾞﾙﾄ", u"ＢＯＬＴ", u"ｂｏｌｔ", u"PIN",
+        u"PIPE 3/4\"", u"WASHER", u"A",    u"AB",       u"A B",      u"",
+        u"(",          u"\u3000", u"X(",   u"名前",     u"数量"};
     std::vector<std::u16string> pool = seeds;
-    for (int32_t i = 0; i < bases; ++i) pool.push_back(std::u16string(u"P") += IntToText(Below(bases * 2)));
-    const std::vector<std::u16string> tails = {u"(M6)", u"(M8)", u"(m6)", u"(M6)(x)", u"(",
-                                               u"!", u"-1", u" ", u"S", u")", u"(a)(b)",
-                                               u"\u3000(M6)", u"!(x)", u"((", u"( M6 )"};
+    for (int32_t i = 0; i < bases; ++i)
+      pool.push_back(std::u16string(u"P") += IntToText(Below(bases * 2)));
+    const std::vector<std::u16string> tails = {
+        u"(M6)", u"(M8)", u"(m6)",   u"(M6)(x)",    u"(",    u"!",  u"-1",    u" ",
+        u"S",    u")",    u"(a)(b)", u"\u3000(M6)", u"!(x)", u"((", u"( M6 )"};
     const size_t count = pool.size();
     for (size_t i = 0; i < count; ++i) {
       for (int32_t k = Below(4); k > 0; --k) pool.push_back(pool[i] + Pick(tails));
@@ -103,7 +105,8 @@ class Generator {
         std::u16string line = Field(Respell(Pick(pool)));
         for (int32_t k = Below(7); k > 0; --k) {
           line += Chance(20) ? u", " : u",";
-          line += Field(Chance(20) ? std::u16string(u"a, b \"c\"") : std::u16string(u"v") += IntToText(k));
+          line += Field(Chance(20) ? std::u16string(u"a, b \"c\"")
+                                   : std::u16string(u"v") += IntToText(k));
         }
         if (Chance(5)) line += u",";
         out.push_back(line);

@@ -82,7 +82,8 @@ class Table {
   // The entries' keys do not change while the table is built; computing them once
   // keeps the reference usable on larger inputs without changing its results.
   explicit Table(Tally& t) : t_(t) {
-    for (int32_t e = 0; e < t_.NListN; ++e) keys_.push_back(UpperText(StripBlanks(t_.NList[e].nam)));
+    for (int32_t e = 0; e < t_.NListN; ++e)
+      keys_.push_back(UpperText(StripBlanks(t_.NList[e].nam)));
   }
 
   void PutSpecLines(std::span<const std::u16string> fileLines) {

@@ -42,7 +42,8 @@ struct Entry {
 
 std::vector<Entry> Entries(const TNameTally& tally) {
   std::vector<Entry> out;
-  for (int32_t i = 0; i < tally.NListN; ++i) out.push_back({U8(tally.NList[i].nam), tally.NList[i].n});
+  for (int32_t i = 0; i < tally.NListN; ++i)
+    out.push_back({U8(tally.NList[i].nam), tally.NList[i].n});
   return out;
 }
 
@@ -86,7 +87,9 @@ std::string Row(std::initializer_list<std::string> cells) {
   return row;
 }
 const std::string kEnd = "\u3000";
-std::string V(std::string_view name) { return Q("\u3000\uFF08" + std::string(name)); }
+std::string V(std::string_view name) {
+  return Q("\u3000\uFF08" + std::string(name));
+}
 
 // --- the tally ---------------------------------------------------------------------
 
@@ -148,7 +151,8 @@ TEST(NameTally, OrdersByUnsignedCodeUnits) {
     std::vector<std::string_view> ordered;
   };
   const Case cases[] = {
-      {{"ボルト", "ボルト(M8)", "ボルト(M6)", "ナット"}, {"ナット", "ボルト", "ボルト(M6)", "ボルト(M8)"}},
+      {{"ボルト", "ボルト(M8)", "ボルト(M6)", "ナット"},
+       {"ナット", "ボルト", "ボルト(M6)", "ボルト(M8)"}},
       {{"a", "B", "", "AB", "A"}, {"", "A", "AB", "B", "a"}},
       // half-width katakana after kanji and full-width forms; U+FFxx above U+8xxx
       {{"ｱ", "漢", "ア", "Ｚ"}, {"ア", "漢", "Ｚ", "ｱ"}},
@@ -191,12 +195,10 @@ TEST(PartsTable, WorkedExampleFromFileToClipboard) {
   TNameTally tally;
   TallyNames(tally, drw, true, false);
   tally.SortNames();
-  EXPECT_EQ(Entries(tally), (std::vector<Entry>{{"BOLT", 3},
-                                               {"BOLT(M6)", 2},
-                                               {"BOLT(M8)", 1},
-                                               {"NUT", 4},
-                                               {"PIN", 1},
-                                               {"Washer", 2}}));
+  EXPECT_EQ(
+      Entries(tally),
+      (std::vector<Entry>{
+          {"BOLT", 3}, {"BOLT(M6)", 2}, {"BOLT(M8)", 1}, {"NUT", 4}, {"PIN", 1}, {"Washer", 2}}));
 
   test::TempDir dir;
   const std::u16string spec = dir.File("諸元.csv");
@@ -261,14 +263,18 @@ TEST(PartsTable, ColumnsFollowTheHeaderLine) {
       {"an empty first line gives no columns",
        Lines16({"", "NUT,M6", "BOLT"}),
        {Row({Q("数量")}), "4", "3", Row({V("BOLT"), "1"}), Row({V("BOLT(M6)"), "2"}), kEnd}},
-      {"a first line of blanks gives no columns", Lines16({" \t ", "nut"}),
+      {"a first line of blanks gives no columns",
+       Lines16({" \t ", "nut"}),
        {Row({Q("数量")}), "4", kEnd}},
-      {"the first line is also a data line", Lines16({"nut,規格", "PIN"}),
+      {"the first line is also a data line",
+       Lines16({"nut,規格", "PIN"}),
        {Row({Q("nut"), Q("規格"), Q("数量")}), Row({Q("nut"), Q("規格"), "4"}),
         Row({Q("PIN"), Q("-"), "1"}), kEnd}},
-      {"a name listed twice writes one row", Lines16({"品名", "PIN", "pin", "P I N"}),
+      {"a name listed twice writes one row",
+       Lines16({"品名", "PIN", "pin", "P I N"}),
        {Row({Q("品名"), Q("数量")}), Row({Q("PIN"), "1"}), kEnd}},
-      {"blanks and case are folded", Lines16({"品名", "\"n u\tt\""}),
+      {"blanks and case are folded",
+       Lines16({"品名", "\"n u\tt\""}),
        {Row({Q("品名"), Q("数量")}), Row({Q("n u\tt"), "4"}), kEnd}},
       {"a file that matches nothing adds nothing", Lines16({"品名", "WASHER", "", "  "}), {}},
       {"an empty file adds nothing", {}, {}},
@@ -323,9 +329,15 @@ TEST(PartsTable, MatchKeysFoldBlanksAndCaseButNotWidth) {
     const char* expectedName;  // the tally entry the line takes, "" for none
   };
   const Case cases[] = {
-      {"\"bo lt\"", "BOLT"},        {"ｂｏｌｔ", "ＢＯＬＴ"},   {"ＢＯＬＴ", "ＢＯＬＴ"},
-      {"\u3000Bolt\u3000", "BOLT"}, {"ﾎﾞﾙﾄ", ""},             {"ボルト", "ボルト"},
-      {"\"\"", "\t"},               {"\"\u3000\"", "\t"},     {"  ", ""},
+      {"\"bo lt\"", "BOLT"},
+      {"ｂｏｌｔ", "ＢＯＬＴ"},
+      {"ＢＯＬＴ", "ＢＯＬＴ"},
+      {"\u3000Bolt\u3000", "BOLT"},
+      {"ﾎﾞﾙﾄ", ""},
+      {"ボルト", "ボルト"},
+      {"\"\"", "\t"},
+      {"\"\u3000\"", "\t"},
+      {"  ", ""},
   };
   for (const auto& c : cases) {
     TNameTally tally = Tally({{"BOLT", 1}, {"ＢＯＬＴ", 1}, {"ボルト", 1}, {"\t", 1}});
@@ -412,11 +424,11 @@ TEST(PartsTable, SpecFilesInEveryEncodingAndUnreadableOnesSkipped) {
   const auto lines = BuildPartsTable(tally, files, &unreadable);
   std::vector<std::string> got;
   for (const auto& l : lines) got.push_back(U8(l));
-  EXPECT_EQ(got, (std::vector<std::string>{
-                     Row({Q("品名"), Q("数量")}), Row({Q("ボルト"), "2"}), kEnd,
-                     // the UTF-16 file's only line is its header and a data line
-                     Row({Q("NUT"), Q("数量")}), Row({Q("NUT"), "1"}), kEnd,
-                     Row({Q("名前"), Q("数量")}), Row({Q("PIN"), "3"})}));
+  EXPECT_EQ(got,
+            (std::vector<std::string>{Row({Q("品名"), Q("数量")}), Row({Q("ボルト"), "2"}), kEnd,
+                                      // the UTF-16 file's only line is its header and a data line
+                                      Row({Q("NUT"), Q("数量")}), Row({Q("NUT"), "1"}), kEnd,
+                                      Row({Q("名前"), Q("数量")}), Row({Q("PIN"), "3"})}));
   EXPECT_EQ(unreadable, (std::vector<std::u16string>{files[0], files[3]}));
 }
 

@@ -103,8 +103,10 @@ int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   pid_t pid = 0;
   const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -196,8 +198,8 @@ TEST_F(TableCommand, WritesTheTableAsTheClipboardGetsIt) {
       {{drawing, "--blocks", spec, "--text"}, all},
       {{"--text", drawing, spec}, textsOnly},
       {{"--blocks", drawing, spec}, blocksOnly},
-      {{"--blocks", "--", drawing}, Crlf({"\"名前\"\t\"数量\"", "\"PIPE 3/4\"\"\"\t1",
-                                          "\"ボルト\"\t1", "\"ワッシャー\"\t1"})},
+      {{"--blocks", "--", drawing},
+       Crlf({"\"名前\"\t\"数量\"", "\"PIPE 3/4\"\"\"\t1", "\"ボルト\"\t1", "\"ワッシャー\"\t1"})},
   };
   for (const auto& c : cases) {
     const Outcome o = Run(c.args);
@@ -233,9 +235,9 @@ TEST_F(TableCommand, SkipsSpecListsThatCannotBeRead) {
   const fs::path missing = work_.path() / Utf8Path("ない.csv");
   const Outcome o = Run({"--blocks", drawing, missing, spec, work_.path()});
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, Crlf({"\"品名\"\t\"規格\"\t\"材質\"\t\"数量\"", "\"ボルト\"\t\"M8\"\t\"SS400\"\t1",
-                         "\u3000", "\"名前\"\t\"数量\"", "\"PIPE 3/4\"\"\"\t1",
-                         "\"ワッシャー\"\t1"}));
+  EXPECT_EQ(o.out,
+            Crlf({"\"品名\"\t\"規格\"\t\"材質\"\t\"数量\"", "\"ボルト\"\t\"M8\"\t\"SS400\"\t1",
+                  "\u3000", "\"名前\"\t\"数量\"", "\"PIPE 3/4\"\"\"\t1", "\"ワッシャー\"\t1"}));
   EXPECT_NE(o.err.find("ない.csv"), std::string::npos) << o.err;
   EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << o.err;
 }
@@ -255,7 +257,8 @@ TEST_F(TableCommand, RefusesBadCommandLines) {
       {{"--text", "-o", out}, 2, "k482-table: missing EXCHANGE_FILE"},
       {{}, 2, "k482-table: missing EXCHANGE_FILE"},
       {{drawing, "-o", out}, 2, "集計対象がありません\n"},
-      {{"--text", work_.path() / Utf8Path("ない.TXT"), "-o", out}, 1,
+      {{"--text", work_.path() / Utf8Path("ない.TXT"), "-o", out},
+       1,
        "k482-table: cannot read exchange file '"},
       {{"--blocks", work_.path()}, 1, "k482-table: cannot read exchange file '"},
   };
@@ -264,7 +267,8 @@ TEST_F(TableCommand, RefusesBadCommandLines) {
     EXPECT_EQ(o.status, c.status) << c.errStart;
     EXPECT_EQ(o.out, "") << c.errStart;
     EXPECT_TRUE(o.err.starts_with(c.errStart)) << o.err;
-    EXPECT_EQ(o.err.find("usage: k482-table") != std::string::npos, c.status == 2 && c.errStart[0] == 'k')
+    EXPECT_EQ(o.err.find("usage: k482-table") != std::string::npos,
+              c.status == 2 && c.errStart[0] == 'k')
         << o.err;
     EXPECT_FALSE(fs::exists(out)) << c.errStart;
   }
