@@ -4,6 +4,7 @@
 // CR LF), in UTF-8 without a byte-order mark. It never writes the exchange file.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,13 @@ Parsed ParseArgs(const std::vector<std::u16string>& args, Options& options) {
   }
   if (options.files.empty()) {
     UsageError("missing EXCHANGE_FILE");
+    return Parsed::Error;
+  }
+  // The exchange file belongs to the host: the table never replaces it.
+  std::error_code ignored;
+  if (options.toFile &&
+      std::filesystem::equivalent(options.outPath, options.files.front(), ignored)) {
+    UsageError("-o names the exchange file, which is never written");
     return Parsed::Error;
   }
   return Parsed::Run;

@@ -261,7 +261,10 @@ TEST_F(TableCommand, RefusesBadCommandLines) {
        1,
        "k482-table: cannot read exchange file '"},
       {{"--blocks", work_.path()}, 1, "k482-table: cannot read exchange file '"},
+      {{"--text", drawing, "-o", work_.path() / "." / "JWC_TEMP.TXT"}, 2,
+       "k482-table: -o names the exchange file, which is never written"},
   };
+  const std::string drawingBytes = test::ReadBytes(drawing);
   for (const auto& c : cases) {
     const Outcome o = Run(c.args);
     EXPECT_EQ(o.status, c.status) << c.errStart;
@@ -272,6 +275,7 @@ TEST_F(TableCommand, RefusesBadCommandLines) {
         << o.err;
     EXPECT_FALSE(fs::exists(out)) << c.errStart;
   }
+  EXPECT_EQ(test::ReadBytes(drawing), drawingBytes);
 }
 
 TEST_F(TableCommand, HelpGoesToStandardOutput) {
