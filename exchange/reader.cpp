@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
+#include "util/unicode.h"
 
 namespace k482 {
 
@@ -63,6 +64,55 @@ ptrdiff_t Find(View sub, View text) {
   return p == View::npos ? -1 : static_cast<ptrdiff_t>(p);
 }
 
+// Whether a keyword row may take a line with this first field: every keyword
+// begins with one of these characters, and "file=" may stand anywhere in it. The
+// other lines (most of them are lines of four numbers) go straight to the last rows.
+bool MayBeKeyword(View f0) {
+  switch (f0.empty() ? u'\0' : f0[0]) {
+    case u'#': case u'B': case u'b': case u'c': case u'h':
+    case u'l': case u'm': case u'p': case u's': case u'z':
+      return true;
+    default:
+      return f0.find(u'=') != View::npos;
+  }
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+uint64_t DigitValue(char16_t c) { return static_cast<uint64_t>(c - u'0'); }
+
+// TextToFloat's value. The plain form that the host writes (a sign, at most 19
+// digits with or without a decimal point, no exponent) is computed here the same
+// way - the digits accumulated, then scaled by the power of ten in extended
+// precision - without its general checks; every other text goes to TextToFloat.
+// Up to 19 digits the accumulated value and 10^19 are exact in extended
+// precision, so both ways give the same bits.
+double ReadFloat(View s) {
+  static constexpr std::array<long double, 20> kPowers = {
+      1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+      1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+  size_t i = 0;
+  const size_t size = s.size();
+  bool negative = false;
+  if (size > 0 && (s[0] == u'-' || s[0] == u'+')) {
+    negative = s[0] == u'-';
+    i = 1;
+  }
+  uint64_t mantissa = 0;
+  int32_t digits = 0;
+  int32_t scale = 0;
+  for (; i < size && IsDigit(s[i]); ++i, ++digits) mantissa = mantissa * 10 + DigitValue(s[i]);
+  if (i < size && s[i] == u'.') {
+    for (++i; i < size && IsDigit(s[i]); ++i, ++digits, --scale) {
+      mantissa = mantissa * 10 + DigitValue(s[i]);
+    }
+  }
+  if (i != size || digits == 0 || digits > 19) return TextToFloat(s);
+  long double value = static_cast<long double>(mantissa);
+  if (value != 0.0L && scale < 0) value /= kPowers[-scale];
+  if (negative) value = -value;
+  return static_cast<double>(value);
+}
+
 struct Point {
   double x;
   double y;
@@ -105,46 +155,122 @@ struct TDrawData::TReadFields {
   View operator[](int32_t k) const {
     return View(text.data() + start[k], start[k + 1] - start[k]);
   }
-  double F(int32_t k) const { return TextToFloat((*this)[k]); }
+  double F(int32_t k) const { return ReadFloat((*this)[k]); }
   int32_t I(int32_t k) const { return TextToInt((*this)[k]); }
 
-  // Cuts the line: blanks (and tabs) separate fields until the first quote mark or
-  // equals sign; from there on everything but control characters belongs to the
-  // current field. The quote mark itself is dropped, the equals sign kept. Other
-  // control characters are dropped anywhere. Every code unit that is not half-width
-  // is kept as it is, so a surrogate pair stays together.
-  void Cut(View line) {
-    if (text.size() < line.size()) text.resize(line.size());
-    char16_t* out = text.data();
+  // Cuts the line that starts at p: blanks (and tabs) separate fields until the
+  // first quote mark or equals sign; from there on everything but control
+  // characters belongs to the current field. The quote mark itself is dropped, the
+  // equals sign kept. Other control characters are dropped anywhere. Every code
+  // unit that is not half-width is kept as it is, so a surrogate pair stays
+  // together. With kStopAtBreak the line ends at the first CR or LF, whose position
+  // is returned; otherwise at end.
+  template <bool kStopAtBreak>
+  const char16_t* Cut(const char16_t* p, const char16_t* const end) {
+    const auto room = static_cast<size_t>(end - p);
+    if (text.size() < room) text.resize(room);
+    char16_t* const out = text.data();
     size_t length = 0;
     int32_t current = 0;
     start[0] = 0;
     bool splitting = true;
-    for (const char16_t c : line) {
+    bool full = false;
+    for (; p < end; ++p) {
+      const char16_t c = *p;
+      if (c < 0x20) {
+        if (kStopAtBreak && (c == u'\r' || c == u'\n')) break;
+        if (c != u'\t' || !splitting) continue;
+      }
       if (splitting) {
         if (c == u' ' || c == u'\t') {
           if (length > start[current]) {
-            // Fields past the last one are dropped with the rest of the line.
-            if (current == kMaxFields - 1) break;
+            if (current == kMaxFields - 1) {
+              full = true;
+              break;
+            }
             start[++current] = length;
           }
           continue;
         }
-        if (c < 0x20) continue;
         if (c == u'"') {
           splitting = false;
           continue;
         }
         if (c == u'=') splitting = false;
-      } else if (c < 0x20) {
-        continue;
       }
       out[length++] = c;
     }
+    // Fields past the last one are dropped with the rest of the line.
+    if (kStopAtBreak && full) {
+      while (p < end && *p != u'\r' && *p != u'\n') ++p;
+    }
     n = current + 1;
     start[n] = length;
+    return p;
   }
 };
+
+namespace {
+
+// The byte-order mark chooses the encoding; without one the bytes are in the ANSI
+// code page. Returns the length of the mark.
+size_t FindEncoding(std::string_view bytes, TextEncoding& encoding) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    encoding = TextEncoding::Utf8Bom;
+    return 3;
+  }
+  if (bytes.starts_with("\xFF\xFE")) {
+    encoding = TextEncoding::Utf16LE;
+    return 2;
+  }
+  if (bytes.starts_with("\xFE\xFF")) {
+    encoding = TextEncoding::Utf16BE;
+    return 2;
+  }
+  encoding = TextEncoding::Ansi;
+  return 0;
+}
+
+// Bytes per block. A block ends right after a line break (CR or LF), so that no
+// line and no character is split between blocks: in the ANSI code pages, in UTF-8
+// and in UTF-16 a CR or LF unit is always a character of its own.
+constexpr size_t kBlockBytes = size_t{1} << 20;
+
+size_t BlockSize(std::string_view bytes, TextEncoding encoding) {
+  if (bytes.size() <= kBlockBytes) return bytes.size();
+  if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+    const size_t low = encoding == TextEncoding::Utf16LE ? 0 : 1;  // the byte that holds CR or LF
+    for (size_t i = kBlockBytes; i + 1 < bytes.size(); i += 2) {
+      const auto unitLow = static_cast<unsigned char>(bytes[i + low]);
+      if (bytes[i + 1 - low] == 0 && (unitLow == '\r' || unitLow == '\n')) return i + 2;
+    }
+    return bytes.size();
+  }
+  const size_t p = bytes.find_first_of("\r\n", kBlockBytes - 1);
+  return p == std::string_view::npos ? bytes.size() : p + 1;
+}
+
+void DecodeBlock(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
+  switch (encoding) {
+    case TextEncoding::Ansi: out = platform::DecodeAnsi(bytes); return;
+    case TextEncoding::Utf8Bom: out = Utf8ToUtf16(bytes); return;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+      // An odd last byte is no code unit and is dropped.
+      const bool bigEndian = encoding == TextEncoding::Utf16BE;
+      out.resize(bytes.size() / 2);
+      for (size_t i = 0; i < out.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        out[i] = bigEndian ? static_cast<char16_t>((first << 8) | second)
+                           : static_cast<char16_t>((second << 8) | first);
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace
 
 bool TDrawData::OpenTempFile(std::u16string_view fn) {
   MojiCode = false;
@@ -152,39 +278,52 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) {
   std::string bytes;
   if (!platform::ReadWholeFile(fn, bytes)) return false;
   TextEncoding encoding = TextEncoding::Ansi;
-  const std::u16string decoded = DecodeText(bytes, &encoding);
-  bytes = std::string();  // the bytes are no longer needed while the lines are read
+  std::string_view rest = bytes;
+  rest.remove_prefix(FindEncoding(rest, encoding));
   MojiCode = encoding == TextEncoding::Utf8Bom;
 
-  View text = decoded;
-  const size_t nul = text.find(u'\0');
-  if (nul != View::npos) text = text.substr(0, nul);
-
-  // Lines end at CR LF, CR or LF. Empty lines are ignored by the dispatch anyway,
-  // so a CR LF pair may simply be read as two breaks.
+  // The text is decoded block by block, which gives the same characters as
+  // decoding it whole but keeps the decoded text small.
   TReadFields fields;
-  const char16_t* p = text.data();
-  const char16_t* const end = p + text.size();
-  while (p < end) {
-    const char16_t* lineEnd = p;
-    while (lineEnd < end && *lineEnd != u'\r' && *lineEnd != u'\n') ++lineEnd;
-    if (lineEnd > p) {
-      fields.Cut(View(p, static_cast<size_t>(lineEnd - p)));
-      ApplyTempLine(fields);
+  std::u16string block;
+  bool ended = false;
+  while (!rest.empty() && !ended) {
+    const size_t size = BlockSize(rest, encoding);
+    DecodeBlock(rest.substr(0, size), encoding, block);
+    rest.remove_prefix(size);
+    View text = block;
+    const size_t nul = text.find(u'\0');  // a NUL character ends the text
+    if (nul != View::npos) {
+      text = text.substr(0, nul);
+      ended = true;
     }
-    p = lineEnd + 1;
+    // Lines end at CR LF, CR or LF. Empty lines are ignored anyway, so a CR LF
+    // pair may simply be read as two breaks.
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+      const char16_t* const lineEnd = fields.Cut<true>(p, end);
+      if (lineEnd > p) ApplyTempLine(fields);
+      if (lineEnd == end) break;
+      p = lineEnd + 1;
+    }
   }
   return true;
 }
 
 void TDrawData::ReadTempLine(std::u16string_view line) {
   TReadFields fields;
-  fields.Cut(line);
+  fields.Cut<false>(line.data(), line.data() + line.size());
   ApplyTempLine(fields);
 }
 
 void TDrawData::ApplyTempLine(const TReadFields& f) {
-  if (f.n == 1 && f[0].empty()) return;
+  const View f0 = f[0];
+  if (f.n == 1 && f0.empty()) return;
+  if (!MayBeKeyword(f0)) {
+    if (f.n == 4) ReadLine4(f);
+    return;
+  }
   if (ReadHeaderLine(f) || ReadLayerLine(f) || ReadAttrLine(f) || ReadModeLine(f) ||
       ReadEntityLine(f)) {
     return;

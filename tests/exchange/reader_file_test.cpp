@@ -9,7 +9,9 @@
 
 #include "exchange/draw_data.h"
 #include "support/test_support.h"
+#include "platform/platform.h"
 #include "tests/exchange/access.h"
+#include "util/myfunc.h"
 
 namespace k482 {
 namespace {
@@ -147,6 +149,73 @@ TEST(OpenTempFile, ReadsOnTopOfWhatTheModelHolds) {
   EXPECT_EQ(d.EntLine[1].CrvNo, 2);
   EXPECT_EQ(d.CurLGrp, 3);
   EXPECT_EQ(A::LGrp(d), 5);
+}
+
+// Large files are decoded in blocks; lines, characters and line breaks that fall
+// on a block's edge, and a line longer than a block, read as in a small file.
+TEST(OpenTempFile, LargeFilesReadAlikeInEveryEncoding) {
+  std::u16string text;
+  const int32_t count = 60000;
+  const std::u16string giant(700000, u'図');  // longer than a block in every encoding
+  for (int32_t i = 0; i < count; ++i) {
+    text += U16("ch 0 0 1 0 \"部品") + IntToText(i);
+    if (i == count / 3) text += U16("\nch 0 0 1 0 \"") + giant;
+    text += i % 3 == 0 ? u"\r\n" : i % 3 == 1 ? u"\n" : u"\r";
+  }
+  text += u"ci 1 2 3";
+
+  auto utf16 = [&](bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+      const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+      bytes += bigEndian ? high : low;
+      bytes += bigEndian ? low : high;
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"ANSI", platform::EncodeAnsi(text)},
+      {"UTF-8", "\xEF\xBB\xBF" + test::U8(text)},
+      {"UTF-16LE", utf16(false)},
+      {"UTF-16BE", utf16(true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.bytes.size(), 2u << 20);
+    TempDir dir;
+    WriteBytes(dir.path() / "big.txt", c.bytes);
+    TDrawData d;
+    ASSERT_TRUE(d.OpenTempFile(dir.File("big.txt")));
+    ASSERT_EQ(d.EntTextN, count + 1);
+    int32_t wrong = 0;
+    int32_t k = 0;
+    for (int32_t i = 0; i < count; ++i, ++k) {
+      if (d.EntText[k].st != U16("部品") + IntToText(i)) ++wrong;
+      if (i == count / 3 && d.EntText[++k].st != giant) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(d.EntCircN, 1);
+    EXPECT_EQ(d.EntN, count + 2);
+  }
+}
+
+// A NUL character ends the text also far into a large file.
+TEST(OpenTempFile, NulEndsTheTextInALaterBlock) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += "ci 1 2 3\r\n";
+  bytes += "ci 4 5 6";
+  bytes += '\0';
+  bytes += "\r\nci 7 8 9\r\n";
+  TempDir dir;
+  WriteBytes(dir.path() / "f.txt", bytes);
+  TDrawData d;
+  ASSERT_TRUE(d.OpenTempFile(dir.File("f.txt")));
+  EXPECT_EQ(d.EntCircN, 200001);
+  EXPECT_EQ(d.EntCirc[200000].cr, 6.0);
 }
 
 // A damaged byte costs only its own character: the rest of the file is read.

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "exchange/draw_data.h"
 #include "support/test_support.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reader_feed.h"
+#include "util/myfunc.h"
 
 namespace k482 {
 namespace {
@@ -94,6 +97,41 @@ TEST(ReaderTokenizer, LinesWithMoreThan400FieldsAreCut) {
   Feed(d, long4);
   ASSERT_EQ(d.EntBlkN, 1);
   EXPECT_EQ(d.EntBlk[0].nam, u"name");
+}
+
+// Numbers are read with exactly TextToFloat's result, to the last bit, whatever
+// their form.
+TEST(ReaderNumbers, SameBitsAsTextToFloat) {
+  std::vector<std::string> texts = {
+      "0", "-0", "+0", "0.1", "0.3", "-0.7", "5.", ".5", ".", "-", "+", "1e3", "1E-5",
+      "-1.5e3", "123456789012345", "1234.56789012346", "0.000123", "9999999999999999999",
+      "99999999999999999999", "18446744073709551615", "0.1234567890123456789",
+      "000000000000000000000012.5", "1,5", "0x10", "$10", "INF", "1e400",
+      "4.9406564584124654e-324", "2.2250738585072011e-308", "1.7976931348623157e308",
+  };
+  // Coordinates of every length that the host writes, and some longer ones.
+  uint64_t state = 12345;
+  for (int k = 0; k < 3000; ++k) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const int digits = 1 + static_cast<int>((state >> 33) % 19);
+    const int point = static_cast<int>((state >> 40) % (digits + 1));
+    std::string text = (state >> 60) % 2 == 0 ? "" : "-";
+    uint64_t bits = state;
+    for (int i = 0; i < digits; ++i) {
+      if (i == point && point > 0) text += '.';
+      text += static_cast<char>('0' + bits % 10);
+      bits = bits / 10 ^ (bits << 7);
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    TDrawData d;
+    Feed(d, U16("ci " + text + " 0 0"));
+    ASSERT_EQ(d.EntCircN, 1) << text;
+    const double expected = TextToFloat(U16(text));
+    EXPECT_EQ(std::memcmp(&d.EntCirc[0].cx, &expected, sizeof expected), 0)
+        << text << ": " << d.EntCirc[0].cx << " vs " << expected;
+  }
 }
 
 // Lines that no keyword row takes and that have four fields become line entities,

@@ -1,0 +1,147 @@
+// Reading the exchange file at scale.
+//
+// OpenTempFile/<entities>/<encoding>: a whole generated file (encoding 0: the ANSI
+// code page, Shift_JIS here; 1: UTF-8 with the mark) read into a fresh model.
+// DecodeOnly: only decoding the same bytes to UTF-16 with the same converter, the
+// floor that reading cannot go below. ReadVsDecode reports the ratio of the two
+// for the same file, measured side by side ("ratio" counter).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "exchange/draw_data.h"
+#include "gen/exchange_gen.h"
+#include "platform/platform.h"
+#include "util/textfile.h"
+
+namespace k482 {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kSeed = 7;
+
+// Generated files, written once per size and encoding into a scratch folder that
+// is removed at exit.
+class BenchFiles {
+ public:
+  struct File {
+    std::string bytes;
+    std::u16string path;
+  };
+
+  BenchFiles() {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    folder_ = fs::temp_directory_path() / ("k482-reader-bench-" + std::to_string(stamp));
+    fs::create_directories(folder_);
+  }
+  ~BenchFiles() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  const File& Get(int32_t entities, bool utf8) {
+    const auto key = std::make_pair(entities, utf8);
+    auto found = files_.find(key);
+    if (found != files_.end()) return found->second;
+    File file;
+    file.bytes = bench::MakeExchangeBytes(
+        entities, kSeed, utf8 ? bench::ExchangeEncoding::Utf8Bom : bench::ExchangeEncoding::Ansi);
+    const fs::path path =
+        folder_ / ("JWC_TEMP_" + std::to_string(entities) + (utf8 ? "_utf8" : "_ansi") + ".TXT");
+    std::ofstream(path, std::ios::binary).write(file.bytes.data(),
+                                                static_cast<std::streamsize>(file.bytes.size()));
+    file.path = path.u16string();
+    return files_.emplace(key, std::move(file)).first->second;
+  }
+
+ private:
+  fs::path folder_;
+  std::map<std::pair<int32_t, bool>, File> files_;
+};
+
+BenchFiles& Files() {
+  static BenchFiles files;
+  return files;
+}
+
+void OpenTempFile(benchmark::State& state) {
+  const auto entities = static_cast<int32_t>(state.range(0));
+  const BenchFiles::File& file = Files().Get(entities, state.range(1) != 0);
+  for (auto _ : state) {
+    auto d = std::make_unique<TDrawData>();
+    d->OpenTempFile(file.path);
+    if (d->EntN != entities) {
+      state.SkipWithError("the file did not give the expected entities");
+      break;
+    }
+    benchmark::DoNotOptimize(d->EntN);
+    state.PauseTiming();  // freeing the model is not part of reading
+    d.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(file.bytes.size()));
+  state.counters["entities/s"] = benchmark::Counter(
+      static_cast<double>(entities) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+
+void DecodeOnly(benchmark::State& state) {
+  const auto entities = static_cast<int32_t>(state.range(0));
+  const BenchFiles::File& file = Files().Get(entities, state.range(1) != 0);
+  for (auto _ : state) {
+    std::u16string text = DecodeText(file.bytes);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(file.bytes.size()));
+}
+
+// Both measured in the same iteration, so that the ratio does not depend on what
+// else the machine does between two benchmarks.
+void ReadVsDecode(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto entities = static_cast<int32_t>(state.range(0));
+  const BenchFiles::File& file = Files().Get(entities, false);
+  double readSeconds = 0;
+  double decodeSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    std::u16string text = platform::DecodeAnsi(file.bytes);
+    benchmark::DoNotOptimize(text.data());
+    const auto t1 = Clock::now();
+    TDrawData d;
+    d.OpenTempFile(file.path);
+    benchmark::DoNotOptimize(d.EntN);
+    const auto t2 = Clock::now();
+    decodeSeconds += std::chrono::duration<double>(t1 - t0).count();
+    readSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["read_ms"] = readSeconds / n * 1e3;
+  state.counters["decode_ms"] = decodeSeconds / n * 1e3;
+  state.counters["ratio"] = readSeconds / decodeSeconds;
+}
+
+BENCHMARK(OpenTempFile)
+    ->ArgsProduct({{10'000, 1'000'000}, {0, 1}})
+    ->ArgNames({"entities", "utf8"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeOnly)
+    ->ArgsProduct({{1'000'000}, {0, 1}})
+    ->ArgNames({"entities", "utf8"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadVsDecode)->Arg(1'000'000)->ArgName("entities")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace k482
+
+BENCHMARK_MAIN();
