@@ -5,10 +5,13 @@
 
 #include <commctrl.h>
 
+#include <exception>
+
 #include "app/win32/main_window.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
-                   int showCommand) {
+namespace {
+
+int Run(HINSTANCE instance, int showCommand) {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES;
@@ -27,4 +30,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     DispatchMessageW(&message);
   }
   return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
+                   int showCommand) {
+  try {
+    return Run(instance, showCommand);
+  } catch (const std::exception&) {
+    return 1;  // out of memory while the window was set up
+  }
 }
