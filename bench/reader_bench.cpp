@@ -56,8 +56,8 @@ class BenchFiles {
         entities, kSeed, utf8 ? bench::ExchangeEncoding::Utf8Bom : bench::ExchangeEncoding::Ansi);
     const fs::path path =
         folder_ / ("JWC_TEMP_" + std::to_string(entities) + (utf8 ? "_utf8" : "_ansi") + ".TXT");
-    std::ofstream(path, std::ios::binary).write(file.bytes.data(),
-                                                static_cast<std::streamsize>(file.bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
     file.path = path.u16string();
     return files_.emplace(key, std::move(file)).first->second;
   }
@@ -89,9 +89,9 @@ void OpenTempFile(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(file.bytes.size()));
-  state.counters["entities/s"] = benchmark::Counter(
-      static_cast<double>(entities) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters["entities/s"] =
+      benchmark::Counter(static_cast<double>(entities) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 
 void DecodeOnly(benchmark::State& state) {

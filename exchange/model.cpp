@@ -32,9 +32,13 @@ void Empty(std::vector<T>& array, int32_t& count) {
 
 }  // namespace
 
-TDrawData::TDrawData() { DataInit(); }
+TDrawData::TDrawData() {
+  DataInit();
+}
 
-TDrawData::~TDrawData() { DataFree(); }
+TDrawData::~TDrawData() {
+  DataFree();
+}
 
 void TDrawData::DataInit() {
   w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
@@ -146,7 +150,9 @@ void TDrawData::DataFree() {
   Release(t_PLine);
 }
 
-void TDrawData::StopExchange() { Empty(t_Mem, t_MemN); }
+void TDrawData::StopExchange() {
+  Empty(t_Mem, t_MemN);
+}
 
 void TDrawData::SetEntNo(int32_t a_yn, int32_t a_no) {
   TEntNo& entry = AppendGrown(EntNo, EntN);
@@ -164,7 +170,9 @@ void TDrawData::SetEntAttr(TEntAttr& at) const {
   at.Attr = w_Attr;
 }
 
-void TDrawData::CopyEntAttr(TEntAttr& a1, const TEntAttr& a2) const { a1 = a2; }
+void TDrawData::CopyEntAttr(TEntAttr& a1, const TEntAttr& a2) const {
+  a1 = a2;
+}
 
 void TDrawData::S_Init() {
   w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
@@ -185,7 +193,9 @@ void TDrawData::S_Init() {
   w_SlCol = 0;
 }
 
-void TDrawData::SendMem(std::u16string_view s) { AppendGrown(t_Mem, t_MemN).assign(s); }
+void TDrawData::SendMem(std::u16string_view s) {
+  AppendGrown(t_Mem, t_MemN).assign(s);
+}
 
 void TDrawData::S_Comment(std::u16string_view s) {
   std::u16string line;

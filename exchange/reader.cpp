@@ -31,7 +31,9 @@ constexpr double kSolidTolerance = 1e-12;
 
 using View = std::u16string_view;
 
-bool StartsWith(View text, View prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(View text, View prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 // The value of one hexadecimal digit (either case), -1 for any other code unit.
 int32_t HexDigit(char16_t c) {
@@ -50,7 +52,9 @@ int32_t LayerDigit(View f0) {
 }
 
 // The rest of the text from index on (empty at or beyond the end).
-View From(View text, size_t index) { return index >= text.size() ? View() : text.substr(index); }
+View From(View text, size_t index) {
+  return index >= text.size() ? View() : text.substr(index);
+}
 
 // At most count code units from index; empty for a negative count.
 View Mid(View text, size_t index, ptrdiff_t count) {
@@ -69,16 +73,28 @@ ptrdiff_t Find(View sub, View text) {
 // other lines (most of them are lines of four numbers) go straight to the last rows.
 bool MayBeKeyword(View f0) {
   switch (f0.empty() ? u'\0' : f0[0]) {
-    case u'#': case u'B': case u'b': case u'c': case u'h':
-    case u'l': case u'm': case u'p': case u's': case u'z':
+    case u'#':
+    case u'B':
+    case u'b':
+    case u'c':
+    case u'h':
+    case u'l':
+    case u'm':
+    case u'p':
+    case u's':
+    case u'z':
       return true;
     default:
       return f0.find(u'=') != View::npos;
   }
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-uint64_t DigitValue(char16_t c) { return static_cast<uint64_t>(c - u'0'); }
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+uint64_t DigitValue(char16_t c) {
+  return static_cast<uint64_t>(c - u'0');
+}
 
 // TextToFloat's value. The plain form that the host writes (a sign, at most 19
 // digits with or without a decimal point, no exponent) is computed here the same
@@ -152,9 +168,7 @@ struct TDrawData::TReadFields {
   std::array<size_t, kMaxFields + 1> start{};
   int32_t n = 0;
 
-  View operator[](int32_t k) const {
-    return View(text.data() + start[k], start[k + 1] - start[k]);
-  }
+  View operator[](int32_t k) const { return View(text.data() + start[k], start[k + 1] - start[k]); }
   double F(int32_t k) const { return ReadFloat((*this)[k]); }
   int32_t I(int32_t k) const { return TextToInt((*this)[k]); }
 
@@ -252,8 +266,12 @@ size_t BlockSize(std::string_view bytes, TextEncoding encoding) {
 
 void DecodeBlock(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
   switch (encoding) {
-    case TextEncoding::Ansi: out = platform::DecodeAnsi(bytes); return;
-    case TextEncoding::Utf8Bom: out = Utf8ToUtf16(bytes); return;
+    case TextEncoding::Ansi:
+      out = platform::DecodeAnsi(bytes);
+      return;
+    case TextEncoding::Utf8Bom:
+      out = Utf8ToUtf16(bytes);
+      return;
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE: {
       // An odd last byte is no code unit and is dropped.
@@ -357,10 +375,18 @@ bool TDrawData::ReadHeaderLine(const TReadFields& f) {
       for (int32_t k = 1; k <= 10; ++k) {
         TMojiType& type = Mojisyu[k];
         switch (which) {
-          case u'w': type.w = f.F(k); break;
-          case u'h': type.h = f.F(k); break;
-          case u'd': type.d = f.F(k); break;
-          default: type.col = f.I(k); break;
+          case u'w':
+            type.w = f.F(k);
+            break;
+          case u'h':
+            type.h = f.F(k);
+            break;
+          case u'd':
+            type.d = f.F(k);
+            break;
+          default:
+            type.col = f.I(k);
+            break;
         }
       }
       return true;
@@ -617,8 +643,8 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
   if (n >= 9 && f0.size() == 2 && f0[0] == u's') {
     const char16_t which = f0[1];
     if (which == u'c' || which == u'e') {
-      TEntSldC& s = which == u'c' ? Store(*this, 12, EntSldC, EntSldCN)
-                                  : Store(*this, 13, EntSldE, EntSldEN);
+      TEntSldC& s =
+          which == u'c' ? Store(*this, 12, EntSldC, EntSldCN) : Store(*this, 13, EntSldE, EntSldEN);
       s.Color = w_SlCol;
       s.cx = f.F(1);
       s.cy = f.F(2);
@@ -629,8 +655,8 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
       s.da = f.F(7);
       s.fl = f.I(8);
     } else if (which == u'o' || which == u'g') {
-      TEntSldD& s = which == u'o' ? Store(*this, 14, EntSldO, EntSldON)
-                                  : Store(*this, 15, EntSldG, EntSldGN);
+      TEntSldD& s =
+          which == u'o' ? Store(*this, 14, EntSldO, EntSldON) : Store(*this, 15, EntSldG, EntSldGN);
       s.Color = w_SlCol;
       s.cx = f.F(1);
       s.cy = f.F(2);

@@ -30,14 +30,26 @@ class ExchangeRng {
 };
 
 constexpr std::array<std::u16string_view, 16> kTexts = {
-    u"部品表",           u"ボルト M6×20",      u"六角ナット M8",   u"平座金 M10",
-    u"配管 50A",         u"仕切弁 JIS 10K",    u"注記：寸法はmm", u"図面番号 A-1024",
-    u"ＳＵＳ３０４",     u"溶接記号　すみ肉", u"品番",           u"材質 SS400",
-    u"Section A-A",      u"φ12 キリ",          u"R5",             u"表面処理：ユニクロ",
+    u"部品表",
+    u"ボルト M6×20",
+    u"六角ナット M8",
+    u"平座金 M10",
+    u"配管 50A",
+    u"仕切弁 JIS 10K",
+    u"注記：寸法はmm",
+    u"図面番号 A-1024",
+    u"ＳＵＳ３０４",
+    u"溶接記号　すみ肉",
+    u"品番",
+    u"材質 SS400",
+    u"Section A-A",
+    u"φ12 キリ",
+    u"R5",
+    u"表面処理：ユニクロ",
 };
 
 constexpr std::array<std::u16string_view, 8> kBlocks = {
-    u"ボルト M6",  u"ナット M8", u"バルブ(50A)", u"フランジ JIS 10K",
+    u"ボルト M6",  u"ナット M8",  u"バルブ(50A)", u"フランジ JIS 10K",
     u"エルボ 90°", u"ポンプ P-1", u"VALVE-100",   u"タンク　T-2",
 };
 
@@ -195,8 +207,7 @@ int32_t WriteEntity(Writer& w, int32_t left) {
     w.Put(u"sl").Nums(points * 2).End();
     return 1;
   }
-  static constexpr std::array<std::u16string_view, 4> kArcSolids = {u"sc", u"se", u"so",
-                                                                    u"sg"};
+  static constexpr std::array<std::u16string_view, 4> kArcSolids = {u"sc", u"se", u"so", u"sg"};
   w.Put(kArcSolids[static_cast<size_t>(r.Below(4))]).Nums(3).Put(u" 1 0 0 360 ").Int(r.Below(2));
   w.End();
   return 1;

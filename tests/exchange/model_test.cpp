@@ -58,9 +58,9 @@ void ExpectInitialHeader(const TDrawData& d) {
 
 void ExpectNoEntities(const TDrawData& d) {
   for (const int32_t count :
-       {d.EntN, d.EntLineN, d.EntCircN, d.EntArcN, d.EntTextN, d.EntPntN, d.EntMarkN,
-        d.EntDimN, d.EntBlkN, d.EntSld2N, d.EntSld3N, d.EntSld4N, d.EntSldCN, d.EntSldEN,
-        d.EntSldON, d.EntSldGN, d.t_MemN, d.t_PLineN}) {
+       {d.EntN, d.EntLineN, d.EntCircN, d.EntArcN, d.EntTextN, d.EntPntN, d.EntMarkN, d.EntDimN,
+        d.EntBlkN, d.EntSld2N, d.EntSld3N, d.EntSld4N, d.EntSldCN, d.EntSldEN, d.EntSldON,
+        d.EntSldGN, d.t_MemN, d.t_PLineN}) {
     EXPECT_EQ(count, 0);
   }
   EXPECT_TRUE(d.EntNo.empty());
@@ -70,9 +70,9 @@ void ExpectNoEntities(const TDrawData& d) {
 }
 
 void ExpectInitialWorkingState(TDrawData& d) {
-  for (bool* flag : {&A::FlgLGrp(d), &A::FlgLay(d), &A::FlgCol(d), &A::FlgLtp(d),
-                     &A::FlgWid(d), &A::FlgMjs(d), &A::FlgMbs(d), &A::FlgFont(d),
-                     &A::FlgPCol(d), &A::FlgSCol(d)}) {
+  for (bool* flag :
+       {&A::FlgLGrp(d), &A::FlgLay(d), &A::FlgCol(d), &A::FlgLtp(d), &A::FlgWid(d), &A::FlgMjs(d),
+        &A::FlgMbs(d), &A::FlgFont(d), &A::FlgPCol(d), &A::FlgSCol(d)}) {
     EXPECT_TRUE(*flag);
   }
   EXPECT_EQ(A::LGrp(d), 0);

@@ -53,8 +53,9 @@ std::vector<int32_t> Kinds(const TDrawData& d) {
 
 TEST(ReaderEntities, PolylinesShareTheirNumber) {
   TDrawData d;
-  Feed(d, u"pl\n0 0 1 0\n1 0 1 1\n1 1 0 1\n#\n5 5 6 6\npl\n0 0 2 2\n2 2 3 3\nlc2\n3 3 4 4\n"
-          u"pl\n0 0 1 1\nci 0 0 1\n1 1 2 2\n");
+  Feed(d,
+       u"pl\n0 0 1 0\n1 0 1 1\n1 1 0 1\n#\n5 5 6 6\npl\n0 0 2 2\n2 2 3 3\nlc2\n3 3 4 4\n"
+       u"pl\n0 0 1 1\nci 0 0 1\n1 1 2 2\n");
   ASSERT_EQ(d.EntLineN, 9);
   const int32_t expected[] = {1, 1, 1, 0, 2, 2, 0, 3, 0};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(d.EntLine[i].CrvNo, expected[i]) << i;
@@ -64,8 +65,9 @@ TEST(ReaderEntities, PolylinesShareTheirNumber) {
 
 TEST(ReaderEntities, StoredEntitiesTakeTheWorkingAttributes) {
   TDrawData d;
-  Feed(d, u"lg2\nly3\nlc4\nlt5\nlw6\nz2\nhhp9\nci 1 2 3\n0 0 1 1\n"
-          u"z1\nz4\nhhp3\n0 0 1 1\nci 1 1 1\n");
+  Feed(d,
+       u"lg2\nly3\nlc4\nlt5\nlw6\nz2\nhhp9\nci 1 2 3\n0 0 1 1\n"
+       u"z1\nz4\nhhp3\n0 0 1 1\nci 1 1 1\n");
   ASSERT_EQ(d.EntCircN, 2);
   ASSERT_EQ(d.EntLineN, 2);
   const TEntAttr& c = d.EntCirc[0].att;
@@ -89,8 +91,9 @@ TEST(ReaderEntities, StoredEntitiesTakeTheWorkingAttributes) {
 
 TEST(ReaderEntities, CirclesAndArcs) {
   TDrawData d;
-  Feed(d, u"ci 1 2 3\nci 1 2 3 4 5\nci 1 2 3 4 5 6\nci 1 2 3 4 5 6 7\nci 1 2 -3 4 5 6 7 8 9\n"
-          u"ci 0 0 0\n");
+  Feed(d,
+       u"ci 1 2 3\nci 1 2 3 4 5\nci 1 2 3 4 5 6\nci 1 2 3 4 5 6 7\nci 1 2 -3 4 5 6 7 8 9\n"
+       u"ci 0 0 0\n");
   ASSERT_EQ(d.EntCircN, 2);
   ASSERT_EQ(d.EntArcN, 2);
   EXPECT_EQ(d.EntCirc[0].cx, 1.0);
@@ -113,7 +116,7 @@ TEST(ReaderEntities, PointsAndMarks) {
   EXPECT_EQ(d.EntPnt[0].px, 1.0);
   EXPECT_EQ(d.EntPnt[0].py, 2.0);
   EXPECT_EQ(d.EntPnt[0].att.Col, 3);  // the point colour, not the colour
-  ASSERT_EQ(d.EntMarkN, 2);  // six fields or more
+  ASSERT_EQ(d.EntMarkN, 2);           // six fields or more
   EXPECT_EQ(d.EntMark[1].cod, 12);
   const TEntMark& m = d.EntMark[0];
   EXPECT_EQ(m.px, 5.0);
@@ -259,19 +262,19 @@ TEST(ReaderSolids, ReductionRules) {
       {"sl 0 0 1e-13 0 5 5", 9, {0, 0, 5, 5}},
       {"sl 0 0 0 1e-12 5 5", 9, {0, 0, 5, 5}},
       {"sl 0 0 1e-11 0 5 5", 10, {0, 0, 1e-11, 0, 5, 5}},
-      {"sl 0 0 0 0 0 0 7 7", 9, {0, 0, 7, 7}},            // 1: P2, P3 at P1
-      {"sl 0 0 3 3 3 3 3 3", 9, {0, 0, 3, 3}},            // 2: P3, P4 at P2
-      {"sl 0 0 0 0 3 3 3 3", 9, {0, 0, 3, 3}},            // 3: P1 = P2, P3 = P4
-      {"sl 0 0 5 0 5 5 0 0", 10, {0, 0, 5, 0, 5, 5}},     // 4: P4 at P1
-      {"sl 0 0 5 0 5 5 5 0", 10, {0, 0, 5, 0, 5, 5}},     // 4: P4 at P2
-      {"sl 0 0 5 0 5 5 5 5", 10, {0, 0, 5, 0, 5, 5}},     // 4: P4 at P3
-      {"sl 0 0 5 0 0 0 5 5", 10, {0, 0, 5, 0, 5, 5}},     // 5: P3 at P1
-      {"sl 0 0 5 0 5 0 5 5", 10, {0, 0, 5, 0, 5, 5}},     // 5: P3 at P2
-      {"sl 0 0 0 0 5 0 5 5", 10, {0, 0, 5, 0, 5, 5}},     // 6: P2 at P1
+      {"sl 0 0 0 0 0 0 7 7", 9, {0, 0, 7, 7}},         // 1: P2, P3 at P1
+      {"sl 0 0 3 3 3 3 3 3", 9, {0, 0, 3, 3}},         // 2: P3, P4 at P2
+      {"sl 0 0 0 0 3 3 3 3", 9, {0, 0, 3, 3}},         // 3: P1 = P2, P3 = P4
+      {"sl 0 0 5 0 5 5 0 0", 10, {0, 0, 5, 0, 5, 5}},  // 4: P4 at P1
+      {"sl 0 0 5 0 5 5 5 0", 10, {0, 0, 5, 0, 5, 5}},  // 4: P4 at P2
+      {"sl 0 0 5 0 5 5 5 5", 10, {0, 0, 5, 0, 5, 5}},  // 4: P4 at P3
+      {"sl 0 0 5 0 0 0 5 5", 10, {0, 0, 5, 0, 5, 5}},  // 5: P3 at P1
+      {"sl 0 0 5 0 5 0 5 5", 10, {0, 0, 5, 0, 5, 5}},  // 5: P3 at P2
+      {"sl 0 0 0 0 5 0 5 5", 10, {0, 0, 5, 0, 5, 5}},  // 6: P2 at P1
       {"sl 0 0 5 0 5 5 0 5", 11, {0, 0, 5, 0, 5, 5, 0, 5}},
       {"sl 0 0 5 0 5 5 0 5 9 9", 11, {0, 0, 5, 0, 5, 5, 0, 5}},
-      {"sl 0 0 5 0 5", 0, {}},        // six fields
-      {"sl 0 0 5 0 5 5 0", 0, {}},    // eight fields
+      {"sl 0 0 5 0 5", 0, {}},      // six fields
+      {"sl 0 0 5 0 5 5 0", 0, {}},  // eight fields
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -313,8 +316,9 @@ TEST(ReaderSolids, ReductionRules) {
 
 TEST(ReaderSolids, ArcSolids) {
   TDrawData d;
-  Feed(d, u"lc10 255\nz1\nsc 1 2 3 4 5 6 7 8\nse 1 2 3 4 5 6 7 9 x\nso 1 2 3 4 5 6 7 8.5\n"
-          u"sg 1 2 3 4 5 6 7 9.5\nsc 1 2 3 4 5 6 7\n");
+  Feed(d,
+       u"lc10 255\nz1\nsc 1 2 3 4 5 6 7 8\nse 1 2 3 4 5 6 7 9 x\nso 1 2 3 4 5 6 7 8.5\n"
+       u"sg 1 2 3 4 5 6 7 9.5\nsc 1 2 3 4 5 6 7\n");
   ASSERT_EQ(d.EntSldCN, 1);
   ASSERT_EQ(d.EntSldEN, 1);
   ASSERT_EQ(d.EntSldON, 1);
@@ -341,13 +345,14 @@ TEST(ReaderSolids, ArcSolids) {
 
 TEST(ReaderEntities, IndexFollowsFileOrderAcrossAllKinds) {
   TDrawData d;
-  Feed(d, u"0 0 1 1\nci 0 0 1\nci 0 0 1 0 90 1 0\nch 0 0 1 0 \"t\npt 1 1\n"
-          u"pt 1 1 1 0 3\nmsg\n0 0 1 0\ncs 0 0 1 0 \"10\nBL 0 0 \"b\nsl 0 0 1 1\n"
-          u"sl 0 0 1 0 1 1\nsl 0 0 1 0 1 1 0 1\nsc 0 0 1 1 0 0 1 0\n"
-          u"se 0 0 1 1 0 0 1 0\nso 0 0 1 1 0 0 1 0\nsg 0 0 1 1 0 0 1 0\n"
-          u"2 2 3 3\nci 5 5 1\nBL 1 1 \"c\n");
-  EXPECT_EQ(Kinds(d), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-                                             15, 1, 2, 8}));
+  Feed(d,
+       u"0 0 1 1\nci 0 0 1\nci 0 0 1 0 90 1 0\nch 0 0 1 0 \"t\npt 1 1\n"
+       u"pt 1 1 1 0 3\nmsg\n0 0 1 0\ncs 0 0 1 0 \"10\nBL 0 0 \"b\nsl 0 0 1 1\n"
+       u"sl 0 0 1 0 1 1\nsl 0 0 1 0 1 1 0 1\nsc 0 0 1 1 0 0 1 0\n"
+       u"se 0 0 1 1 0 0 1 0\nso 0 0 1 1 0 0 1 0\nsg 0 0 1 1 0 0 1 0\n"
+       u"2 2 3 3\nci 5 5 1\nBL 1 1 \"c\n");
+  EXPECT_EQ(Kinds(d),
+            (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2, 8}));
   ExpectIndexInvariant(d);
   EXPECT_EQ(d.EntNo[15].no, 1);
   EXPECT_EQ(d.EntLine[d.EntNo[15].no].x1, 2.0);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
-#include "support/test_support.h"
 #include "platform/platform.h"
+#include "support/test_support.h"
 #include "tests/exchange/access.h"
 #include "util/myfunc.h"
 
@@ -69,7 +69,9 @@ void ExpectFixtureDrawing(TDrawData& d) {
 
 // Shift_JIS of: ch 0 0 1 0 "部品表 (the second byte of 表 is a backslash)
 const std::string kAnswerSjis = "ch 0 0 1 0 \"\x95\x94\x95\x69\x95\x5C\r\n";
-const std::string kAnswerUtf8 = "\xEF\xBB\xBF" "ch 0 0 1 0 \"\xE9\x83\xA8\xE5\x93\x81\xE8\xA1\xA8\r\n";
+const std::string kAnswerUtf8 =
+    "\xEF\xBB\xBF"
+    "ch 0 0 1 0 \"\xE9\x83\xA8\xE5\x93\x81\xE8\xA1\xA8\r\n";
 
 TEST(OpenTempFile, EncodingsReadAlikeAndAreWrittenBackAsTheyCame) {
   struct Case {
@@ -125,7 +127,13 @@ TEST(OpenTempFile, FramingOfLines) {
       {"mixed breaks", "ci 1 2 3\rci 1 2 3\nci 1 2 3\r\n\r\n\n\rci 1 2 3", 4},
       {"NUL ends the text", "ci 1 2 3\r\n\0ci 1 2 3\r\n"s, 1},
       {"NUL inside a line", "ci 1 2 3\0 4 5 6 7\r\n"s, 1},
-      {"UTF-16 NUL", "\xFF\xFE" "c\0i\0 \0" "1\0 \0" "2\0 \0" "3\0\0\0c\0"s, 1},
+      {"UTF-16 NUL",
+       "\xFF\xFE"
+       "c\0i\0 \0"
+       "1\0 \0"
+       "2\0 \0"
+       "3\0\0\0c\0"s,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,8 +234,15 @@ TEST(OpenTempFile, UndecodableBytesAreReplacedAndReadingGoesOn) {
     bool mojiCode;
   };
   const std::vector<Case> cases = {
-      {"UTF-8", "\xEF\xBB\xBF" "ch 0 0 1 0 \"a\xFF" "b\r\nci 1 2 3\r\n", true},
-      {"Shift_JIS", "ch 0 0 1 0 \"a\x85\x40" "b\r\nci 1 2 3\r\n", false},
+      {"UTF-8",
+       "\xEF\xBB\xBF"
+       "ch 0 0 1 0 \"a\xFF"
+       "b\r\nci 1 2 3\r\n",
+       true},
+      {"Shift_JIS",
+       "ch 0 0 1 0 \"a\x85\x40"
+       "b\r\nci 1 2 3\r\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

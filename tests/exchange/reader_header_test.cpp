@@ -57,8 +57,9 @@ TEST(ReaderHeader, HeaderValues) {
 TEST(ReaderHeader, ShortHeaderLinesChangeNothing) {
   TDrawData d;
   d.RGB[1] = 42;
-  Feed(d, u"hk\nhs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\nhzs 5\nhch 1 2 3 4 5 6 7 8 9\n"
-          u"hn 1 2\nhrgb 1 2 3 4 5 6 7");
+  Feed(d,
+       u"hk\nhs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\nhzs 5\nhch 1 2 3 4 5 6 7 8 9\n"
+       u"hn 1 2\nhrgb 1 2 3 4 5 6 7");
   EXPECT_EQ(d.Jikukaku, 0.0);
   for (const double scale : d.LGrpScale) EXPECT_EQ(scale, 1.0);
   EXPECT_EQ(d.ZumenXsize, 1189.0);
@@ -76,9 +77,8 @@ TEST(ReaderLayers, GroupAndLayerDigits) {
     int32_t state;
   };
   const Case cases[] = {
-      {"lgA 3", 10, 10, 3}, {"lga 3", 10, 10, 3}, {"lgF", 15, -1, 0},
-      {"lgG 4", 0, 0, 4},   {"lg", 0, -1, 0},     {"lg12 5", 1, 1, 5},
-      {"lg7 $1F", 7, 7, 31}, {"lg7 x", 7, 7, 0},
+      {"lgA 3", 10, 10, 3}, {"lga 3", 10, 10, 3}, {"lgF", 15, -1, 0},    {"lgG 4", 0, 0, 4},
+      {"lg", 0, -1, 0},     {"lg12 5", 1, 1, 5},  {"lg7 $1F", 7, 7, 31}, {"lg7 x", 7, 7, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -191,7 +191,7 @@ TEST(ReaderAttributes, CcValues) {
     const char* line;
     int32_t mbs;
   };
-  const Case cases[] = {{"cc5", 5}, {"cc8", 8}, {"cc9", 0}, {"cc", 0},
+  const Case cases[] = {{"cc5", 5},  {"cc8", 8}, {"cc9", 0}, {"cc", 0},
                         {"cc12", 1}, {"ccx", 0}, {"cc-1", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -214,8 +214,8 @@ TEST(ReaderAttributes, AttributeBitsAndPointColour) {
 }
 
 TEST(ReaderModes, PolylineModeEndsWithAttributeLines) {
-  const char* enders[] = {"lg1", "ly1", "lc1", "lt1", "lw1", "cn$F", "cn1", "cc1", "pn1",
-                          "msg", "#"};
+  const char* enders[] = {"lg1", "ly1", "lc1", "lt1", "lw1", "cn$F",
+                          "cn1", "cc1", "pn1", "msg", "#"};
   for (const char* line : enders) {
     SCOPED_TRACE(line);
     TDrawData d;
@@ -223,8 +223,8 @@ TEST(ReaderModes, PolylineModeEndsWithAttributeLines) {
     Feed(d, U16(line));
     EXPECT_FALSE(A::CrvFl(d));
   }
-  const char* keepers[] = {"z1", "lgn a", "lyn a", "hp1 0 0", "hhp1", "hk 1", "bz",
-                           "file=x", "unknown"};
+  const char* keepers[] = {"z1",   "lgn a", "lyn a",  "hp1 0 0", "hhp1",
+                           "hk 1", "bz",    "file=x", "unknown"};
   for (const char* line : keepers) {
     SCOPED_TRACE(line);
     TDrawData d;
@@ -260,10 +260,9 @@ TEST(ReaderPoints, IndicatedPoints) {
     int32_t sta;
   };
   const Case cases[] = {
-      {"hp12 10 20", 12, 0}, {"hp5ln 10 20", 5, 2}, {"hp5- 10 20", 5, 1},
-      {"hp7ci 10 20", 7, 3}, {"hp7ch 10 20", 7, 4}, {"hp99 10 20", 99, 0},
-      {"hp100 10 20", 0, 0}, {"hp0 10 20", 0, 0},   {"hp3-ln 10 20", 0, 0},
-      {"hp 10 20", 0, 0},    {"hp$A 10 20", 10, 0}, {"hpch3 10 20", 0, 0},
+      {"hp12 10 20", 12, 0},  {"hp5ln 10 20", 5, 2}, {"hp5- 10 20", 5, 1},  {"hp7ci 10 20", 7, 3},
+      {"hp7ch 10 20", 7, 4},  {"hp99 10 20", 99, 0}, {"hp100 10 20", 0, 0}, {"hp0 10 20", 0, 0},
+      {"hp3-ln 10 20", 0, 0}, {"hp 10 20", 0, 0},    {"hp$A 10 20", 10, 0}, {"hpch3 10 20", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

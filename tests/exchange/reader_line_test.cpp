@@ -33,16 +33,18 @@ TEST(ReaderTokenizer, QuoteMarkAndEqualsSignStopSplitting) {
     const char* text;
   };
   const Case cases[] = {
-      {"ch 10 20 5 0 \"X Y\"Z", "X Y\"Z"},      // the first quote mark is dropped
-      {"ch 0 0 1 0 \" \"word", " \"word"},      // blank and quote mark kept after it
-      {"ch 0 0 1 0 a=b c", "a=b c"},            // the equals sign is kept
-      {"ch 0 0 1 0 ab cd", "ab"},               // no quote: the sixth field only
-      {"ch 0 0 1 0 \"a\tb\x01" "c", "abc"},      // control characters dropped, tab too
-      {"ch 0 0 1 0 部品　表", "部品　表"},       // U+3000 is no separator
+      {"ch 10 20 5 0 \"X Y\"Z", "X Y\"Z"},  // the first quote mark is dropped
+      {"ch 0 0 1 0 \" \"word", " \"word"},  // blank and quote mark kept after it
+      {"ch 0 0 1 0 a=b c", "a=b c"},        // the equals sign is kept
+      {"ch 0 0 1 0 ab cd", "ab"},           // no quote: the sixth field only
+      {"ch 0 0 1 0 \"a\tb\x01"
+       "c",
+       "abc"},                                  // control characters dropped, tab too
+      {"ch 0 0 1 0 部品　表", "部品　表"},      // U+3000 is no separator
       {"ch 0 0 1 0 ｱｲ ｳ", "ｱｲ"},                // half-width katakana is half-width
       {"ch 0 0 1 0 \"", ""},                    // empty text
       {"ch 0 0 1 0 ", ""},                      // a trailing blank opens field 5
-      {"  ch\t0  0\t\t1 0  \"x", "x"},           // leading blanks, runs, tabs
+      {"  ch\t0  0\t\t1 0  \"x", "x"},          // leading blanks, runs, tabs
       {"ch 0 0 1 0 \"𠮷野家 𠮷", "𠮷野家 𠮷"},  // surrogate pairs
   };
   for (const Case& c : cases) {
@@ -103,11 +105,36 @@ TEST(ReaderTokenizer, LinesWithMoreThan400FieldsAreCut) {
 // their form.
 TEST(ReaderNumbers, SameBitsAsTextToFloat) {
   std::vector<std::string> texts = {
-      "0", "-0", "+0", "0.1", "0.3", "-0.7", "5.", ".5", ".", "-", "+", "1e3", "1E-5",
-      "-1.5e3", "123456789012345", "1234.56789012346", "0.000123", "9999999999999999999",
-      "99999999999999999999", "18446744073709551615", "0.1234567890123456789",
-      "000000000000000000000012.5", "1,5", "0x10", "$10", "INF", "1e400",
-      "4.9406564584124654e-324", "2.2250738585072011e-308", "1.7976931348623157e308",
+      "0",
+      "-0",
+      "+0",
+      "0.1",
+      "0.3",
+      "-0.7",
+      "5.",
+      ".5",
+      ".",
+      "-",
+      "+",
+      "1e3",
+      "1E-5",
+      "-1.5e3",
+      "123456789012345",
+      "1234.56789012346",
+      "0.000123",
+      "9999999999999999999",
+      "99999999999999999999",
+      "18446744073709551615",
+      "0.1234567890123456789",
+      "000000000000000000000012.5",
+      "1,5",
+      "0x10",
+      "$10",
+      "INF",
+      "1e400",
+      "4.9406564584124654e-324",
+      "2.2250738585072011e-308",
+      "1.7976931348623157e308",
   };
   // Coordinates of every length that the host writes, and some longer ones.
   uint64_t state = 12345;
@@ -144,14 +171,14 @@ TEST(ReaderDispatch, FourFieldLinesFallThroughToALine) {
   const Case cases[] = {
       {"5 6 7 8", 5, 6, 7, 8},
       {"abc 1 2 3", 0, 1, 2, 3},
-      {"hcw 1 2 3", 0, 1, 2, 3},    // needs 11 fields
-      {"hs 1 2 3", 0, 1, 2, 3},     // needs 17
-      {"hn 1 2 3", 0, 1, 2, 3},     // needs 5
-      {"hrgb 1 2 3", 0, 1, 2, 3},   // needs 9
-      {"ch 1 2 3", 0, 1, 2, 3},     // a text needs 6
-      {"pt 1 2 3", 0, 1, 2, 3},     // a point 3, a mark 6
-      {"sl 1 2 3", 0, 1, 2, 3},     // solids 5, 7 or 9 and more
-      {"sc 1 2 3", 0, 1, 2, 3},     // 9 and more
+      {"hcw 1 2 3", 0, 1, 2, 3},   // needs 11 fields
+      {"hs 1 2 3", 0, 1, 2, 3},    // needs 17
+      {"hn 1 2 3", 0, 1, 2, 3},    // needs 5
+      {"hrgb 1 2 3", 0, 1, 2, 3},  // needs 9
+      {"ch 1 2 3", 0, 1, 2, 3},    // a text needs 6
+      {"pt 1 2 3", 0, 1, 2, 3},    // a point 3, a mark 6
+      {"sl 1 2 3", 0, 1, 2, 3},    // solids 5, 7 or 9 and more
+      {"sc 1 2 3", 0, 1, 2, 3},    // 9 and more
       {"-1.5 1e2 .5 x", -1.5, 100, 0.5, 0},
   };
   for (const Case& c : cases) {
@@ -205,8 +232,9 @@ TEST(ReaderDispatch, KeywordRowsTakeTheirLinesFirst) {
 
 TEST(ReaderDispatch, KeywordsAreCaseSensitiveAndNoRowMeansIgnored) {
   TDrawData d;
-  Feed(d, u"CI 1 2 3 4 5 6 7\nbl 1 2 3 4 5\nHK 5\nci 1 2 3 4 5\npt 1 2 3 4\nsl 1 2 3 4 5\n"
-          u"unknown\nxyz 1 2 3 4 5");
+  Feed(d,
+       u"CI 1 2 3 4 5 6 7\nbl 1 2 3 4 5\nHK 5\nci 1 2 3 4 5\npt 1 2 3 4\nsl 1 2 3 4 5\n"
+       u"unknown\nxyz 1 2 3 4 5");
   EXPECT_EQ(d.EntN, 0);
   EXPECT_EQ(d.Jikukaku, 0.0);
 }
