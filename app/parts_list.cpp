@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 
 #include "util/myfunc.h"
 #include "util/textfile.h"
@@ -32,10 +31,12 @@ int32_t AddCount(int32_t a, int32_t b) {
 
 void AppendTextCell(std::u16string& line, std::u16string_view text) {
   line.push_back(u'"');
-  for (char16_t c : text) {
-    if (c == u'"') line.push_back(u'"');
-    line.push_back(c);
+  for (size_t quote = text.find(u'"'); quote != text.npos; quote = text.find(u'"')) {
+    line.append(text.substr(0, quote + 1));  // up to and with the quote, then once more
+    line.push_back(u'"');
+    text.remove_prefix(quote + 1);
   }
+  line.append(text);
   line.push_back(u'"');
 }
 
@@ -47,6 +48,7 @@ void TNameTally::Clear() {
   NList.clear();
   NListN = 0;
   slots_.clear();
+  names_.clear();
   indexValid_ = true;
 }
 
@@ -54,29 +56,39 @@ void TNameTally::Release() {
   Clear();
   NList.shrink_to_fit();
   slots_.shrink_to_fit();
+  names_.shrink_to_fit();
 }
 
 size_t TNameTally::FindSlot(std::u16string_view name, uint64_t hash) const {
   // The table index comes from the hash's low bits, the stored tag from its high
-  // bits, so a tag mismatch skips the name comparison (and the entry's memory).
+  // bits, so a tag mismatch skips the name comparison.
   const size_t mask = slots_.size() - 1;
   const uint64_t tag = hash & ~kPositionMask;
   size_t i = static_cast<size_t>(hash) & mask;
   for (;; i = (i + 1) & mask) {
-    const uint64_t slot = slots_[i];
-    if (slot == 0) return i;
-    if ((slot & ~kPositionMask) == tag && NList[(slot & kPositionMask) - 1].nam == name) return i;
+    const Slot& slot = slots_[i];
+    if (slot.tagPos == 0) return i;
+    if ((slot.tagPos & ~kPositionMask) == tag && slot.length == name.size() &&
+        std::u16string_view(names_).substr(slot.offset, slot.length) == name) {
+      return i;
+    }
   }
+}
+
+void TNameTally::Insert(size_t slot, std::u16string_view name, uint64_t hash, int32_t pos) {
+  slots_[slot] = {(hash & ~kPositionMask) | static_cast<uint64_t>(pos + 1), names_.size(),
+                  name.size()};
+  names_.append(name);
 }
 
 void TNameTally::RebuildIndex() {
   size_t size = 1024;
   while (size < static_cast<size_t>(NListN) * 2 + 2) size *= 2;
-  slots_.assign(size, 0);
+  slots_.assign(size, Slot{});
+  names_.clear();
   for (int32_t pos = 0; pos < NListN; ++pos) {
     const uint64_t hash = HashName(NList[pos].nam);
-    slots_[FindSlot(NList[pos].nam, hash)] =
-        (hash & ~kPositionMask) | static_cast<uint64_t>(pos + 1);
+    Insert(FindSlot(NList[pos].nam, hash), NList[pos].nam, hash, pos);
   }
   indexValid_ = true;
 }
@@ -86,8 +98,8 @@ void TNameTally::AddName(std::u16string_view name) {
   if (!indexValid_ || slots_.size() < static_cast<size_t>(NListN) * 2 + 2) RebuildIndex();
   const uint64_t hash = HashName(name);
   const size_t slot = FindSlot(name, hash);
-  if (slots_[slot] != 0) {
-    TNList& entry = NList[(slots_[slot] & kPositionMask) - 1];
+  if (slots_[slot].tagPos != 0) {
+    TNList& entry = NList[(slots_[slot].tagPos & kPositionMask) - 1];
     entry.n = AddCount(entry.n, 1);
     return;
   }
@@ -97,7 +109,7 @@ void TNameTally::AddName(std::u16string_view name) {
   entry.nam.assign(name);
   entry.n = 1;
   entry.flg = true;
-  slots_[slot] = (hash & ~kPositionMask) | static_cast<uint64_t>(NListN);
+  Insert(slot, name, hash, NListN - 1);
 }
 
 void TNameTally::SortNames() {
@@ -160,35 +172,68 @@ std::u16string ClipboardText(std::span<const std::u16string> lines) {
 // What the builder knows about the ordered tally. The simple algorithms scan the
 // tally for every spec line and every run; here each question is answered from an
 // index built once:
-// - keyEntries: the positions of the entries of each match key, ascending; a cursor
-//   per key passes entries already written (flg only ever goes from true to false,
-//   so the first unwritten entry of a key never moves back);
-// - nextUnplaced: skip links over written entries (path-halving), so that the
-//   variants of a run are found without passing written entries again;
-// - a run is a contiguous block of the ordered tally, found by binary search.
+// - the entries of each match key, ascending, found through a hash table of keys; a
+//   cursor per key passes entries already written (flg only ever goes from true to
+//   false, so the first unwritten entry of a key never moves back);
+// - the end of every entry's run, from one pass over the ordered names;
+// - skip links over written entries (path-halving), so that the variants of a run
+//   are found without passing written entries again.
 struct TPartsTable::State {
-  std::unordered_map<std::u16string, int32_t> keyIds;
-  std::vector<int32_t> keyStart;  // entries of key k: keyEntries[keyStart[k] .. keyStart[k+1])
+  std::vector<std::u16string> keys;  // the distinct match keys, by key id
+  std::vector<uint64_t> keySlots;    // open addressing: hash tag | key id + 1; 0 = free
+  std::vector<int32_t> keyStart;     // entries of key k: keyEntries[keyStart[k] .. keyStart[k+1])
   std::vector<int32_t> keyEntries;
   std::vector<int32_t> keyCursor;     // index into keyEntries
+  std::vector<int32_t> runEnd;        // the run of entry j is j + 1 .. runEnd[j] - 1
   std::vector<int32_t> nextUnplaced;  // size N + 1; N is the end marker
   std::vector<int32_t> variants;      // scratch: the unwritten entries of the current run
   std::vector<std::u16string> fields = std::vector<std::u16string>(kFieldSlots);
   std::vector<std::u16string> header;
+
+  // The slot of key, or the free slot where it would go.
+  size_t FindKey(std::u16string_view key, uint64_t hash) const {
+    const size_t mask = keySlots.size() - 1;
+    const uint64_t tag = hash & ~kPositionMask;
+    size_t i = static_cast<size_t>(hash) & mask;
+    for (;; i = (i + 1) & mask) {
+      const uint64_t slot = keySlots[i];
+      if (slot == 0) return i;
+      if ((slot & ~kPositionMask) == tag && keys[(slot & kPositionMask) - 1] == key) return i;
+    }
+  }
 };
+
+namespace {
+
+// name begins with base followed by "(": a variant of base, or of one of its variants.
+bool InRunOf(const std::u16string& name, const std::u16string& base) {
+  return name.size() > base.size() && name[base.size()] == u'(' &&
+         name.compare(0, base.size(), base) == 0;
+}
+
+}  // namespace
 
 TPartsTable::TPartsTable(TNameTally& tally) : tally_(tally), state_(std::make_unique<State>()) {
   State& s = *state_;
   const int32_t count = tally.NListN;
+
+  // Key ids in order of first appearance, then the entries grouped by key.
+  size_t slots = 1024;
+  while (slots < static_cast<size_t>(count) * 2 + 2) slots *= 2;
+  s.keySlots.assign(slots, 0);
   std::vector<int32_t> keyOf(count);
-  s.keyIds.reserve(count);
   std::vector<int32_t> sizes;
   for (int32_t j = 0; j < count; ++j) {
-    auto [it, added] =
-        s.keyIds.try_emplace(MatchKey(tally.NList[j].nam), static_cast<int32_t>(sizes.size()));
-    if (added) sizes.push_back(0);
-    keyOf[j] = it->second;
-    ++sizes[it->second];
+    std::u16string key = MatchKey(tally.NList[j].nam);
+    const uint64_t hash = HashName(key);
+    const size_t slot = s.FindKey(key, hash);
+    if (s.keySlots[slot] == 0) {
+      s.keys.push_back(std::move(key));
+      sizes.push_back(0);
+      s.keySlots[slot] = (hash & ~kPositionMask) | static_cast<uint64_t>(s.keys.size());
+    }
+    keyOf[j] = static_cast<int32_t>((s.keySlots[slot] & kPositionMask) - 1);
+    ++sizes[keyOf[j]];
   }
   s.keyStart.assign(sizes.size() + 1, 0);
   for (size_t k = 0; k < sizes.size(); ++k) s.keyStart[k + 1] = s.keyStart[k] + sizes[k];
@@ -196,6 +241,20 @@ TPartsTable::TPartsTable(TNameTally& tally) : tally_(tally), state_(std::make_un
   s.keyEntries.resize(count);
   std::vector<int32_t> fill = s.keyCursor;
   for (int32_t j = 0; j < count; ++j) s.keyEntries[fill[keyOf[j]]++] = j;
+
+  // Runs. In the ordered tally the names in the run of X follow X without a gap, so
+  // one pass finds every run's end. The open entries form a chain in which each name
+  // is in the run of the one below it; so when a name is in the run of the top it is
+  // in the runs of all of them, and when it is not, the top's run ends here.
+  s.runEnd.assign(count, count);
+  std::vector<int32_t> open;
+  for (int32_t k = 0; k < count; ++k) {
+    while (!open.empty() && !InRunOf(tally.NList[k].nam, tally.NList[open.back()].nam)) {
+      s.runEnd[open.back()] = k;
+      open.pop_back();
+    }
+    open.push_back(k);
+  }
 
   s.nextUnplaced.resize(static_cast<size_t>(count) + 1);
   for (int32_t j = 0; j < count; ++j) s.nextUnplaced[j] = tally.NList[j].flg ? j : j + 1;
@@ -220,33 +279,16 @@ void TPartsTable::Place(int32_t j) {
 
 int32_t TPartsTable::TakeFirstMatch(const std::u16string& key) {
   State& s = *state_;
-  const auto it = s.keyIds.find(key);
-  if (it == s.keyIds.end()) return -1;
-  const int32_t k = it->second;
+  const uint64_t slot = s.keySlots[s.FindKey(key, HashName(key))];
+  if (slot == 0) return -1;
+  const auto k = static_cast<size_t>((slot & kPositionMask) - 1);
   int32_t& cursor = s.keyCursor[k];
   while (cursor < s.keyStart[k + 1] && !tally_.NList[s.keyEntries[cursor]].flg) ++cursor;
   return cursor < s.keyStart[k + 1] ? s.keyEntries[cursor] : -1;
 }
 
 int32_t TPartsTable::RunEnd(int32_t j) {
-  // The names that begin with nam + "(" stand together right after the names that
-  // begin with nam followed by a unit below "("; the run is that block when it
-  // starts at j + 1, and empty otherwise. The block ends before nam + ")".
-  const int32_t count = tally_.NListN;
-  const std::u16string& nam = tally_.NList[j].nam;
-  if (j + 1 >= count) return j + 1;
-  const std::u16string& next = tally_.NList[j + 1].nam;
-  if (next.size() <= nam.size() || next[nam.size()] != u'(' ||
-      next.compare(0, nam.size(), nam) != 0) {
-    return j + 1;
-  }
-  std::u16string bound = nam;
-  bound.push_back(u')');
-  const auto first = tally_.NList.begin() + (j + 1);
-  const auto last = tally_.NList.begin() + count;
-  const auto end = std::lower_bound(
-      first, last, bound, [](const TNList& e, const std::u16string& b) { return e.nam < b; });
-  return static_cast<int32_t>(end - tally_.NList.begin());
+  return state_->runEnd[j];
 }
 
 void TPartsTable::PutGroup(int32_t j, std::u16string firstCells, int32_t variantDashes) {

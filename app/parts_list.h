@@ -57,12 +57,21 @@ class TNameTally {
   void SortNames();
 
  private:
+  // The index from name to position: open addressing with linear probing. A slot
+  // holds the upper 32 bits of the name's hash with the position + 1 below them
+  // (0 marks a free slot), and where the name stands in names_, which keeps the
+  // indexed names side by side so that a lookup touches little memory.
+  struct Slot {
+    uint64_t tagPos = 0;
+    size_t offset = 0;
+    size_t length = 0;
+  };
   void RebuildIndex();
   size_t FindSlot(std::u16string_view name, uint64_t hash) const;
+  void Insert(size_t slot, std::u16string_view name, uint64_t hash, int32_t pos);
 
-  // Open addressing, linear probing: the upper 32 bits of the name's hash, and the
-  // position in NList + 1 below them; 0 marks a free slot.
-  std::vector<uint64_t> slots_;
+  std::vector<Slot> slots_;
+  std::u16string names_;
   bool indexValid_ = true;  // false after SortNames until the next AddName
 };
 
