@@ -1,9 +1,10 @@
 // Reading the exchange file: framing and encoding, cutting each line into fields,
 // and the dispatch of every header, attribute, mode and entity line.
 //
-// The file is decoded once; lines are views into the decoded text, fields are
-// copied once into a buffer that is reused from line to line, and numbers are
-// parsed straight from the field views. Reading a file is linear in its size.
+// The file is read whole and decoded once, block by block; lines are cut straight
+// from the decoded block, fields are copied once into a buffer that is reused from
+// line to line, and numbers are parsed from views of the fields. Reading a file is
+// linear in its size and allocates nothing per line beyond what the model keeps.
 
 #include <array>
 #include <cmath>
