@@ -182,9 +182,9 @@ struct TDrawData::TReadFields {
   // is returned; otherwise at end.
   template <bool kStopAtBreak>
   const char16_t* Cut(const char16_t* p, const char16_t* const end) {
-    const auto room = static_cast<size_t>(end - p);
-    if (text.size() < room) text.resize(room);
-    char16_t* const out = text.data();
+    // The buffer keeps the size of the longest line so far.
+    if (text.empty()) text.resize(256);
+    char16_t* out = text.data();
     size_t length = 0;
     int32_t current = 0;
     start[0] = 0;
@@ -212,6 +212,10 @@ struct TDrawData::TReadFields {
           continue;
         }
         if (c == u'=') splitting = false;
+      }
+      if (length == text.size()) {
+        text.resize(2 * length);
+        out = text.data();
       }
       out[length++] = c;
     }
