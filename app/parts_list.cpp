@@ -115,18 +115,34 @@ void TNameTally::AddName(std::u16string_view name) {
 void TNameTally::SortNames() {
   // Unique names make every correct sort give the selection sort's order; the
   // selection sort exchanges only nam and n, so flg stays where it was.
+  //
+  // The sort moves small records: the first four code units of the name packed
+  // into one number (compared as a whole they order like the units themselves),
+  // and the entry's position. Only equal packed units need the names themselves;
+  // std::u16string compares unsigned code units with a proper prefix first.
   struct Item {
-    std::u16string nam;
-    int32_t n;
+    uint64_t head;
+    int32_t pos;
   };
-  std::vector<Item> items;
-  items.reserve(NListN);
-  for (int32_t i = 0; i < NListN; ++i) items.push_back({std::move(NList[i].nam), NList[i].n});
-  // std::u16string compares unsigned code units, a proper prefix first.
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.nam < b.nam; });
+  std::vector<Item> items(NListN);
   for (int32_t i = 0; i < NListN; ++i) {
-    NList[i].nam = std::move(items[i].nam);
-    NList[i].n = items[i].n;
+    const std::u16string& nam = NList[i].nam;
+    uint64_t head = 0;
+    for (size_t k = 0; k < 4; ++k) head = (head << 16) | (k < nam.size() ? nam[k] : 0u);
+    items[i] = {head, i};
+  }
+  std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return NList[a.pos].nam < NList[b.pos].nam;
+  });
+  std::vector<TNList> ordered(NListN);
+  for (int32_t i = 0; i < NListN; ++i) {
+    ordered[i].nam = std::move(NList[items[i].pos].nam);
+    ordered[i].n = NList[items[i].pos].n;
+  }
+  for (int32_t i = 0; i < NListN; ++i) {
+    NList[i].nam = std::move(ordered[i].nam);
+    NList[i].n = ordered[i].n;
   }
   indexValid_ = false;
 }

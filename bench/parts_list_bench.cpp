@@ -5,8 +5,9 @@
 // clipboard text: read the file, tally, sort, build the table, join the lines.
 // ReadOnly is the part of it that is just reading the exchange file.
 //
-// Fast vs Reference at 20,000 distinct names: the tally, ordering and table from
-// the model in memory, by the indexed job and by the plain quadratic algorithms.
+// Fast vs Reference at 20,000 distinct names (200,000 named entities, a 20,000-line
+// spec list): the tally, ordering and table from the model in memory, by the
+// indexed job and by the plain quadratic algorithms.
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,9 @@ const JobFiles& LargeJob() {
 }
 
 const JobFiles& SmallJob() {
-  static const JobFiles files(20'000, 60'000, 20'000);
+  // The proportions of the large job: ten named entities per distinct name, and a
+  // spec list as long as the list of names.
+  static const JobFiles files(20'000, 200'000, 20'000);
   return files;
 }
 

@@ -14,6 +14,7 @@
 namespace k482 {
 namespace {
 
+using namespace std::string_view_literals;
 using test::U16;
 using test::U8;
 
@@ -157,6 +158,9 @@ TEST(NameTally, OrdersByUnsignedCodeUnits) {
       // half-width katakana after kanji and full-width forms; U+FFxx above U+8xxx
       {{"ｱ", "漢", "ア", "Ｚ"}, {"ア", "漢", "Ｚ", "ｱ"}},
       {{"BOLT(M6)", "BOLT!(x)", "BOLT"}, {"BOLT", "BOLT!(x)", "BOLT(M6)"}},
+      // names alike in their first four units, and a NUL unit against a shorter name
+      {{"ﾎﾞﾙﾄ2", "ﾎﾞﾙﾄ10", "ﾎﾞﾙﾄ", "b\0"sv, "b", "b\0\0"sv, "ﾎﾞﾙ"},
+       {"b", "b\0"sv, "b\0\0"sv, "ﾎﾞﾙ", "ﾎﾞﾙﾄ", "ﾎﾞﾙﾄ10", "ﾎﾞﾙﾄ2"}},
   };
   for (const auto& c : cases) {
     TNameTally tally;
