@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <climits>
 #include <string>
@@ -74,34 +75,62 @@ char16_t UpperUnit(char16_t c) {
   return c;
 }
 
+
+// Converts one run of bytes with iconv, appending at out[used]; undecodable bytes
+// become U+FFFD and conversion reads on. `out` has room for one unit per byte.
+void IconvRun(iconv_t cd, std::string_view run, std::u16string& out, size_t& used) {
+  char* in = const_cast<char*>(run.data());
+  size_t inLeft = run.size();
+  while (inLeft > 0) {
+    char* outPtr = reinterpret_cast<char*>(out.data() + used);
+    size_t outLeft = (out.size() - used) * sizeof(char16_t);
+    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    const int error = errno;
+    used = static_cast<size_t>(reinterpret_cast<char16_t*>(outPtr) - out.data());
+    if (rc != static_cast<size_t>(-1)) break;
+    if (error == E2BIG) {
+      out.resize(out.size() + inLeft + 16);  // not expected; grow rather than lose text
+      continue;
+    }
+    // An invalid or truncated sequence: one replacement character, then read on.
+    out[used++] = u'\uFFFD';
+    ++in;
+    --inLeft;
+  }
+}
+
 }  // namespace
 
 std::u16string DecodeAnsi(std::string_view bytes) {
+  static_assert(std::endian::native == std::endian::little,
+                "iconv writes UTF-16LE straight into the char16_t result");
   std::u16string out;
   if (bytes.empty()) return out;
   Converter cd("UTF-16LE", "CP932");
   if (!cd.ok()) return out;
-  out.reserve(bytes.size());
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char buffer[4096];
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-    const int error = errno;
-    const size_t produced = sizeof buffer - outLeft;
-    for (size_t i = 0; i + 1 < produced; i += 2) {
-      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buffer[i]) |
-                                          (static_cast<unsigned char>(buffer[i + 1]) << 8)));
+  // Every byte yields at most one code unit (a double-byte character one, an
+  // undecodable byte one U+FFFD), so the result is sized once and trimmed at the end.
+  out.resize(bytes.size());
+  size_t used = 0;
+  const size_t size = bytes.size();
+  size_t i = 0;
+  while (i < size) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      // At a character boundary a byte below 0x80 is ASCII, which code page 932
+      // maps to itself: most of the host's file takes this path.
+      out[used++] = byte;
+      ++i;
+      continue;
     }
-    if (rc != static_cast<size_t>(-1)) break;
-    if (error == E2BIG) continue;
-    // An invalid or truncated sequence: one replacement character, then read on.
-    out.push_back(u'\uFFFD');
-    ++in;
-    --inLeft;
+    // A run with double-byte characters ends before a byte below 0x40: such a byte
+    // is never the second byte of a character, so the run ends on a boundary.
+    size_t end = i + 1;
+    while (end < size && static_cast<unsigned char>(bytes[end]) >= 0x40) ++end;
+    IconvRun(cd.get(), bytes.substr(i, end - i), out, used);
+    i = end;
   }
+  out.resize(used);
   return out;
 }
 
