@@ -19,6 +19,16 @@ constexpr std::u16string_view kCountTitle = u"数量";
 constexpr std::u16string_view kNameTitle = u"名前";
 constexpr std::u16string_view kDashCell = u"\"-\"";
 
+// Asks for the memory at address ahead of its use: the tally's lookups are
+// scattered over the index, and a million of them wait mostly for memory.
+inline void PrefetchAt(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 uint64_t HashName(std::u16string_view name) {
   return static_cast<uint64_t>(std::hash<std::u16string_view>{}(name));
 }
@@ -94,9 +104,23 @@ void TNameTally::RebuildIndex() {
 }
 
 void TNameTally::AddName(std::u16string_view name) {
+  AddHashed(name, HashName(name));
+}
+
+void TNameTally::Prefetch(uint64_t hash) const {
+  // Only a hint: after a rebuild of the index the address may be stale.
+  if (!slots_.empty()) PrefetchAt(&slots_[static_cast<size_t>(hash) & (slots_.size() - 1)]);
+}
+
+void TNameTally::PrefetchName(uint64_t hash) const {
+  if (slots_.empty()) return;
+  const Slot& slot = slots_[static_cast<size_t>(hash) & (slots_.size() - 1)];
+  if (slot.tagPos != 0 && slot.offset < names_.size()) PrefetchAt(names_.data() + slot.offset);
+}
+
+void TNameTally::AddHashed(std::u16string_view name, uint64_t hash) {
   // The index is kept at most half full so that probes stay short.
   if (!indexValid_ || slots_.size() < static_cast<size_t>(NListN) * 2 + 2) RebuildIndex();
-  const uint64_t hash = HashName(name);
   const size_t slot = FindSlot(name, hash);
   if (slots_[slot].tagPos != 0) {
     TNList& entry = NList[(slots_[slot].tagPos & kPositionMask) - 1];
@@ -147,14 +171,31 @@ void TNameTally::SortNames() {
   indexValid_ = false;
 }
 
+template <typename NameAt>
+void TNameTally::AddAll(int32_t count, NameAt nameAt) {
+  constexpr int32_t kAhead = 16;  // names hashed ahead; their slots are fetched meanwhile
+  constexpr int32_t kNear = 8;    // ... and, this close, the names the slots point at
+  uint64_t hashes[kAhead];
+  for (int32_t i = 0; i < count + kAhead; ++i) {
+    if (i < count) {
+      hashes[i % kAhead] = HashName(nameAt(i));
+      Prefetch(hashes[i % kAhead]);
+    }
+    const int32_t near = i - kNear;
+    if (near >= 0 && near < count) PrefetchName(hashes[near % kAhead]);
+    const int32_t now = i - kAhead + 1;
+    if (now >= 0 && now < count) AddHashed(nameAt(now), hashes[now % kAhead]);
+  }
+}
+
 void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks) {
   if (texts) {
     const int32_t count = std::min<int32_t>(drw.EntTextN, static_cast<int32_t>(drw.EntText.size()));
-    for (int32_t i = 0; i < count; ++i) tally.AddName(drw.EntText[i].st);
+    tally.AddAll(count, [&](int32_t i) -> const std::u16string& { return drw.EntText[i].st; });
   }
   if (blocks) {
     const int32_t count = std::min<int32_t>(drw.EntBlkN, static_cast<int32_t>(drw.EntBlk.size()));
-    for (int32_t i = 0; i < count; ++i) tally.AddName(drw.EntBlk[i].nam);
+    tally.AddAll(count, [&](int32_t i) -> const std::u16string& { return drw.EntBlk[i].nam; });
   }
 }
 

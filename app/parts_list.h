@@ -69,6 +69,12 @@ class TNameTally {
   void RebuildIndex();
   size_t FindSlot(std::u16string_view name, uint64_t hash) const;
   void Insert(size_t slot, std::u16string_view name, uint64_t hash, int32_t pos);
+  void AddHashed(std::u16string_view name, uint64_t hash);
+  void Prefetch(uint64_t hash) const;
+  void PrefetchName(uint64_t hash) const;
+  template <typename NameAt>
+  void AddAll(int32_t count, NameAt nameAt);
+  friend void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks);
 
   std::vector<Slot> slots_;
   std::u16string names_;
