@@ -1,0 +1,199 @@
+// The window's files when writing fails: the program folder read-only or full, and
+// the settings file cut off after any number of bytes. The job still runs to its
+// message; JWC_TEMP.TXT is the host's complete file or none; the settings file
+// keeps its previous content.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/view.h"
+#include "faults/small_mount.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace k482 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+// Records the table, the clipboard and the messages; no dialog is expected.
+class QuietView : public FormView {
+ public:
+  std::vector<std::u16string> items;
+  bool checks[2] = {false, false};
+  WindowPosition position;
+  std::vector<std::u16string> table;
+  std::optional<std::u16string> clipboard;
+  std::vector<std::u16string> messages;
+  int closeRequests = 0;
+
+  int32_t ListCount() const override { return static_cast<int32_t>(items.size()); }
+  std::u16string ListItem(int32_t index) const override { return items.at(index); }
+  void AddListItem(std::u16string_view text) override { items.emplace_back(text); }
+  void DeleteListItem(int32_t index) override { items.erase(items.begin() + index); }
+  void ClearList() override { items.clear(); }
+  int32_t SelectedListItem() const override { return -1; }
+  bool IsChecked(Check box) const override { return checks[box == Check::Texts ? 0 : 1]; }
+  void SetChecked(Check box, bool checked) override {
+    checks[box == Check::Texts ? 0 : 1] = checked;
+  }
+  void FocusCheck(Check) override {}
+  void SetStatus(std::u16string_view) override {}
+  void SetTable(std::span<const std::u16string> lines) override {
+    table.assign(lines.begin(), lines.end());
+  }
+  void CopyToClipboard(std::u16string_view text) override { clipboard = std::u16string(text); }
+  std::optional<std::u16string> RunOpenDialog(std::u16string_view) override {
+    ADD_FAILURE() << "unexpected file dialog";
+    return std::nullopt;
+  }
+  void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
+  bool Confirm(std::u16string_view) override {
+    ADD_FAILURE() << "unexpected confirmation";
+    return false;
+  }
+  WindowPosition GetPosition() const override { return position; }
+  void SetPosition(WindowPosition p) override { position = p; }
+  void Close() override { ++closeRequests; }
+};
+
+constexpr std::string_view kDrawing = "lg3\r\nly5\r\nch 0 0 1 0 \"BOLT\r\nch 0 5 1 0 \"NUT\r\n";
+
+// Settings with the spec list first and then `missing` files that are not there.
+std::string SettingsBytes(const std::u16string& specPath, int missing = 0) {
+  std::string bytes =
+      "\xEF\xBB\xBF"
+      "120\r\n80\r\n\r\n1\r\n0\r\n" +
+      std::to_string(missing + 1) + "\r\n" + test::U8(specPath) + "\r\n";
+  for (int i = 0; i < missing; ++i) {
+    bytes += "C:\\諸元リスト\\もう無いファイル-" + std::to_string(i) + "-0123456789abcdef.csv\r\n";
+  }
+  return bytes;
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Shows the window, moves it, presses OK and closes it: the whole OK path.
+void RunOk(QuietView& view, const fs::path& program) {
+  TForm1 form(view, test::PathText(program));
+  form.FormShow();
+  view.position = {300, 200};  // so that the settings would change
+  form.Button1Click();
+  ASSERT_EQ(view.closeRequests, 1);
+  form.FormClose();
+}
+
+const std::vector<std::u16string> kBoltRows = {u"\"品名\"\t\"数量\"", u"\"bolt\"\t1", u"\u3000",
+                                               u"\"名前\"\t\"数量\"", u"\"NUT\"\t1"};
+
+class ProgramFolderFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::SmallMount::Available()) GTEST_SKIP() << "cannot mount a small file system here";
+    WriteBytes(dir.path() / "spec.csv", "\xEF\xBB\xBF品名\r\nbolt\r\n");
+  }
+
+  TempDir dir;
+  QuietView view;
+};
+
+TEST_F(ProgramFolderFaults, ReadOnlyFolderRunsTheJobAndKeepsBothFiles) {
+  test::SmallMount mount(dir.path() / "tool", 64 * 1024);
+  ASSERT_TRUE(mount.Mounted());
+  const std::string settings = SettingsBytes(dir.File("spec.csv"));
+  WriteBytes(mount.Folder() / "k482.dat", settings);
+  WriteBytes(mount.Folder() / "JWC_TEMP.TXT", kDrawing);
+  ASSERT_TRUE(mount.MakeReadOnly());
+
+  RunOk(view, mount.Folder() / "k482");
+  EXPECT_EQ(view.table, kBoltRows) << "the drawing and the settings were read";
+  EXPECT_TRUE(view.clipboard.has_value());
+  EXPECT_EQ(view.messages,
+            std::vector<std::u16string>{u"表計算ソフト等で[貼り付け]を行って下さい"});
+  EXPECT_EQ(ReadBytes(mount.Folder() / "JWC_TEMP.TXT"), kDrawing)
+      << "the host's file is not complete";
+  EXPECT_EQ(ReadBytes(mount.Folder() / "k482.dat"), settings);
+  EXPECT_EQ(Entries(mount.Folder()), (std::vector<std::string>{"JWC_TEMP.TXT", "k482.dat"}));
+}
+
+TEST_F(ProgramFolderFaults, FullFolderLeavesNoAnswerAndTheOldSettings) {
+  test::SmallMount mount(dir.path() / "tool", 64 * 1024);
+  ASSERT_TRUE(mount.Mounted());
+  // Settings of several pages: deleting the failed JWC_TEMP.TXT frees one page
+  // before the settings are written, which must not be enough.
+  const std::string settings = SettingsBytes(dir.File("spec.csv"), 200);
+  ASSERT_GT(settings.size(), 2u * 4096);
+  WriteBytes(mount.Folder() / "k482.dat", settings);
+  WriteBytes(mount.Folder() / "JWC_TEMP.TXT", kDrawing);
+  ASSERT_TRUE(mount.Fill());
+
+  RunOk(view, mount.Folder() / "k482");
+  EXPECT_EQ(view.table, kBoltRows);
+  EXPECT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(ReadBytes(mount.Folder() / "k482.dat"), settings);
+  EXPECT_EQ(Entries(mount.Folder()), (std::vector<std::string>{"filler", "k482.dat"}))
+      << "JWC_TEMP.TXT must be gone: the host would take the drawing for the answer";
+
+  // Room again: the next run answers and saves.
+  fs::remove(mount.Folder() / "filler");
+  WriteBytes(mount.Folder() / "JWC_TEMP.TXT", kDrawing);
+  QuietView next;
+  RunOk(next, mount.Folder() / "k482");
+  EXPECT_EQ(ReadBytes(mount.Folder() / "JWC_TEMP.TXT"), "lg3\r\nly5\r\n");
+  EXPECT_NE(ReadBytes(mount.Folder() / "k482.dat"), settings);
+}
+
+class SettingsWriteFaults : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::OverrideWriteFailure(0); }
+};
+
+TEST_F(SettingsWriteFaults, CutOffAnywhereKeepsThePreviousFile) {
+  TempDir dir;
+  const fs::path dat = dir.path() / "k482.dat";
+  const std::string previous = SettingsBytes(u"C:\\諸元\\a.csv");
+
+  // The new content, from a save that works.
+  QuietView view;
+  TForm1 form(view, dir.File("k482"));
+  form.FormShow();
+  view.position = {7, 9};
+  view.items.push_back(u"D:\\ボルト.csv");
+  ASSERT_TRUE(form.SaveDatFile());
+  const std::string next = ReadBytes(dat);
+  ASSERT_NE(next, previous);
+
+  for (const size_t cut :
+       {size_t{0}, size_t{1}, size_t{3}, next.size() / 2, next.size() - 1, next.size()}) {
+    SCOPED_TRACE("cut after " + std::to_string(cut));
+    WriteBytes(dat, previous);
+    platform::OverrideWriteFailure(1, cut);
+    EXPECT_FALSE(form.SaveDatFile());
+    EXPECT_EQ(ReadBytes(dat), previous);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"k482.dat"}) << "a temporary is left";
+  }
+
+  // Without a previous file a failed save leaves none: the next start takes the defaults.
+  fs::remove(dat);
+  platform::OverrideWriteFailure(1, next.size() / 2);
+  EXPECT_FALSE(form.SaveDatFile());
+  EXPECT_TRUE(Entries(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace k482
