@@ -62,6 +62,34 @@ if stage "windows build" k482_build "$build/windows" \
   k482_stop_xvfb
 fi
 
+# --- Linux, AddressSanitizer + UndefinedBehaviorSanitizer --------------------------
+# The whole unit-test suite again; any report ends its test executable with an error.
+if stage "sanitizer build" k482_build "$build/sanitize" -DK482_SANITIZE=ON -DK482_BENCH=OFF; then
+  export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+  run_ctest "sanitizer" "$build/sanitize"
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+fi
+
+# --- fuzzing: every libFuzzer target for 30 s, each one counted as a test ------------
+run_fuzz() {
+  local log="$build/fuzz.log"
+  mkdir -p "$build"
+  K482_FUZZ_DIR="$build/fuzz" "$root/scripts/fuzz.sh" 30 2>&1 | tee "$log"
+  local ok all bad
+  ok=$(grep -cE '^[a-z0-9_]+_fuzz +[0-9]+ +[0-9]+  ok$' "$log")
+  all=$(grep -cE '^[a-z0-9_]+_fuzz +[^ ]+ +[^ ]+  ' "$log")
+  bad=$((all - ok))
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+  ((bad == 0)) || failures+=("fuzz: $bad targets found something or did not run")
+  if ((ok + bad == 0)); then
+    failures+=("fuzz: no results")
+    failed=$((failed + 1))
+  fi
+}
+echo "== fuzz"
+run_fuzz
+
 echo
 if ((${#failures[@]})); then
   printf 'failed: %s\n' "${failures[@]}"
