@@ -1,17 +1,21 @@
 // OpenTempFile on arbitrary bytes, read as a file without a byte-order mark and
 // behind each mark (UTF-8, UTF-16 LE, UTF-16 BE). After every input the entity
-// index must hold its invariant and MojiCode must tell the UTF-8 mark. The model
-// read without a mark is then re-emitted (both walks), and the command lines of
-// the walk that rebuilds polylines are read back into a fresh model, whose index
-// must hold as well.
+// index must hold its invariant, MojiCode must tell the UTF-8 mark, and the model
+// must be the one that the text file's lines give when they are handed to the
+// reader one by one. The model read without a mark is then re-emitted (both
+// walks), and the command lines of the walk that rebuilds polylines are read back
+// into a fresh model, whose index must hold as well.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "exchange/access.h"
 #include "exchange/draw_data.h"
 #include "fuzz/fuzz_support.h"
+#include "util/textfile.h"
 
 namespace {
 
@@ -23,6 +27,38 @@ void ReadBack(const TDrawData& written) {
     TDrawDataTestAccess::ReadTempLine(back, written.t_Mem[i]);
   }
   fuzz::CheckEntityIndex(back);
+}
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The parts of two models that reading fills, compared field by field.
+void CheckSameModel(const TDrawData& a, const TDrawData& b) {
+  fuzz::Check(a.EntN == b.EntN, "EntN " + std::to_string(a.EntN) + " read whole, " +
+                                    std::to_string(b.EntN) + " line by line");
+  for (int32_t i = 0; i < a.EntN; ++i) {
+    fuzz::Check(a.EntNo[i].yn == b.EntNo[i].yn && a.EntNo[i].no == b.EntNo[i].no,
+                "EntNo[" + std::to_string(i) + "] differs");
+  }
+  fuzz::Check(a.CurLGrp == b.CurLGrp && a.CurLay == b.CurLay && a.ZumenFile == b.ZumenFile,
+              "current layer or drawing file differs");
+  for (int32_t i = 0; i < a.EntLineN; ++i) {
+    const TEntLine& x = a.EntLine[i];
+    const TEntLine& y = b.EntLine[i];
+    fuzz::Check(x.CrvNo == y.CrvNo && SameBits(x.x1, y.x1) && SameBits(x.y1, y.y1) &&
+                    SameBits(x.x2, y.x2) && SameBits(x.y2, y.y2) && x.att.Col == y.att.Col,
+                "line " + std::to_string(i) + " differs");
+  }
+  for (int32_t i = 0; i < a.EntTextN; ++i) {
+    fuzz::Check(a.EntText[i].st == b.EntText[i].st && a.EntText[i].fo == b.EntText[i].fo &&
+                    a.EntText[i].cn == b.EntText[i].cn,
+                "text " + std::to_string(i) + " differs");
+  }
+  for (int32_t i = 0; i < a.EntBlkN; ++i) {
+    fuzz::Check(a.EntBlk[i].nam == b.EntBlk[i].nam && SameBits(a.EntBlk[i].px, b.EntBlk[i].px),
+                "block " + std::to_string(i) + " differs");
+  }
 }
 
 }  // namespace
@@ -39,6 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(d.MojiCode == file.starts_with("\xEF\xBB\xBF"),
                 "MojiCode does not tell the UTF-8 mark");
     fuzz::Check(d.t_MemN == 0, "reading appended to the command buffer");
+
+    TDrawData byLine;
+    for (const std::u16string& line : DecodeTextLines(file).lines) {
+      TDrawDataTestAccess::ReadTempLine(byLine, line);
+    }
+    CheckSameModel(d, byLine);
 
     if (!mark.empty()) continue;
     // The re-emitters walk the index: every entry must point at a stored record.
