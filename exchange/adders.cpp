@@ -11,15 +11,12 @@
 
 #include "exchange/draw_data.h"
 #include "exchange/growth.h"
+#include "exchange/tolerance.h"
 #include "util/myfunc.h"
 
 namespace k482 {
 
 namespace {
-
-// Tolerance in drawing units. Differences and sizes are formed in extended precision
-// from the double arguments and compared with the extended constant.
-constexpr long double kEps = 1e-10L;
 
 // Entity kinds of the index.
 constexpr int32_t kKindLine = 1;
@@ -40,49 +37,8 @@ constexpr int32_t kKindSolidG = 15;
 // The text kind of every dimension text (the "cs" keyword).
 constexpr int32_t kDimTextKind = 2;
 
-// Two points coincide when both coordinate differences are below the tolerance.
-bool Coincide(double xa, double ya, double xb, double yb) {
-  return std::fabs(static_cast<long double>(xa) - static_cast<long double>(xb)) < kEps &&
-         std::fabs(static_cast<long double>(ya) - static_cast<long double>(yb)) < kEps;
-}
-
-// A vector is null when both its components are at most the tolerance in size.
-bool IsNullVector(double x, double y) {
-  return std::fabs(static_cast<long double>(x)) <= kEps &&
-         std::fabs(static_cast<long double>(y)) <= kEps;
-}
-
-// A radius at most the tolerance, a negative one included.
-bool IsVoidRadius(double r) {
-  return static_cast<long double>(r) <= kEps;
-}
-
-// A shape value h whose size is at most the tolerance.
-bool IsVoidValue(double h) {
-  return std::fabs(static_cast<long double>(h)) <= kEps;
-}
-
 bool IsBlankText(std::u16string_view text) {
   return StripBlanks(text).empty();
-}
-
-// The length of a dimension line as its text: rounded half up to a multiple of the
-// tolerance in extended precision, then written as a double.
-std::u16string LengthText(double lx1, double ly1, double lx2, double ly2) {
-  const double d = PointDist(lx1, ly1, lx2, ly2);
-  const long double rounded = std::trunc(static_cast<long double>(d) / kEps + 0.5L) * kEps;
-  return FloatToText(static_cast<double>(rounded));
-}
-
-// Registers a new entity of the given kind in the index, appends a fresh record to
-// its array (growing by the block rule) and gives it the working attributes.
-template <typename T>
-T& AppendEntity(TDrawData& d, int32_t kind, std::vector<T>& array, int32_t& count) {
-  d.SetEntNo(kind, count);
-  T& rec = AppendGrown(array, count);
-  rec = T{};
-  d.SetEntAttr(rec.att);
-  return rec;
 }
 
 // The attribute-record overloads: run the plain adder; when it stored an entity,
@@ -184,7 +140,7 @@ void TDrawData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double a
 void TDrawData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                       double tx2, double ty2, std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2) || IsNullVector(tx2, ty2)) return;
-  std::u16string text = IsBlankText(m) ? LengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  std::u16string text = IsBlankText(m) ? DimLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
 
   TEntDim& rec = AppendEntity(*this, kKindDim, EntDim, EntDimN);
   SetEntAttr(rec.lin.att);

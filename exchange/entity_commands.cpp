@@ -14,34 +14,12 @@
 #include <string_view>
 
 #include "exchange/draw_data.h"
+#include "exchange/tolerance.h"
 #include "util/myfunc.h"
 
 namespace k482 {
 
 namespace {
-
-constexpr long double kEps = 1e-10L;
-
-// Both coordinate differences are strictly below the tolerance.
-bool Coincide(double xa, double ya, double xb, double yb) {
-  return std::fabs(static_cast<long double>(xa) - xb) < kEps &&
-         std::fabs(static_cast<long double>(ya) - yb) < kEps;
-}
-
-bool NullVector(double x, double y) {
-  return std::fabs(static_cast<long double>(x)) <= kEps &&
-         std::fabs(static_cast<long double>(y)) <= kEps;
-}
-
-// A radius at or below the tolerance, negative ones included, draws nothing.
-bool VoidRadius(double r) {
-  return static_cast<long double>(r) <= kEps;
-}
-
-// Only the size of an arc's or arc solid's h value counts; its sign is a direction.
-bool VoidH(double h) {
-  return std::fabs(static_cast<long double>(h)) <= kEps;
-}
 
 // The keyword (with its trailing blank, or empty) and the reals separated by single
 // blanks, each written by FloatToText.
@@ -63,16 +41,6 @@ void AppendLineSafe(std::u16string& line, std::u16string_view text) {
   for (const char16_t c : text) {
     if (c != u'\r' && c != u'\n' && c != u'\0') line += c;
   }
-}
-
-// The text of a dimension without its own text: the measured length rounded half up
-// to a multiple of 1e-10, so that rounding noise of the coordinates does not show
-// (a length of 100 minus a few ulps is written 100).
-std::u16string DimLengthText(double lx1, double ly1, double lx2, double ly2) {
-  const double d = PointDist(lx1, ly1, lx2, ly2);
-  const long double steps = std::trunc(static_cast<long double>(d) / kEps + 0.5L);
-  const double t = static_cast<double>(steps * kEps);
-  return FloatToText(t);
 }
 
 }  // namespace
@@ -140,12 +108,12 @@ void TDrawData::S_Mark(double x, double y, double bai, double ang, int32_t cod) 
 }
 
 void TDrawData::S_Circle(double x, double y, double r) {
-  if (VoidRadius(r)) return;
+  if (IsVoidRadius(r)) return;
   SendMem(RealsLine(u"ci ", {x, y, r}));
 }
 
 void TDrawData::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (VoidRadius(r) || VoidH(h)) return;
+  if (IsVoidRadius(r) || IsVoidValue(h)) return;
   SendMem(RealsLine(u"ci ", {x, y, r, sa, ea, h, ka}));
 }
 
@@ -154,7 +122,7 @@ void TDrawData::S_Text(int32_t no, double x1, double y1, double x2, double y2,
   static constexpr std::array<std::u16string_view, 10> kKeywords = {
       u"ch ", u"cv ", u"cs ", u"cr ", u"co ", u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
   // (x2, y2) is the text's direction and size, tested on its own.
-  if (NullVector(x2, y2)) return;
+  if (IsNullVector(x2, y2)) return;
   if (StripBlanks(m).empty()) return;
   const std::u16string_view keyword =
       (no >= 0 && no <= 9) ? kKeywords[static_cast<size_t>(no)] : kKeywords[0];
@@ -167,7 +135,7 @@ void TDrawData::S_Text(int32_t no, double x1, double y1, double x2, double y2,
 void TDrawData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                       double tx2, double ty2, std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2)) return;
-  if (NullVector(tx2, ty2)) return;
+  if (IsNullVector(tx2, ty2)) return;
   std::u16string line = RealsLine(u"cs ", {tx1, ty1, tx2, ty2});
   line += u" \"";
   if (StripBlanks(m).empty()) {
@@ -206,7 +174,7 @@ void TDrawData::S_Solid4(double x1, double y1, double x2, double y2, double x3, 
 
 void TDrawData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                          int32_t cod) {
-  if (VoidRadius(r) || VoidH(h)) return;
+  if (IsVoidRadius(r) || IsVoidValue(h)) return;
   if (cod != 100 && cod != 5 && cod != 0 && cod != -1) return;
   std::u16string line = RealsLine(u"sc ", {x, y, r, h, ka, sa, da});
   line += u' ';
@@ -216,7 +184,7 @@ void TDrawData::S_SolidC(double x, double y, double r, double h, double ka, doub
 
 void TDrawData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                          int32_t cod) {
-  if (VoidRadius(r) || VoidH(h)) return;
+  if (IsVoidRadius(r) || IsVoidValue(h)) return;
   if (cod != 100 && cod != 0) return;
   std::u16string line = RealsLine(u"se ", {x, y, r, h, ka, sa, da});
   line += u' ';
@@ -229,20 +197,20 @@ namespace {
 // A ring needs an inner radius above the tolerance and clearly inside the outer one.
 bool VoidRing(double r, double ri) {
   const long double inner = ri;
-  return VoidRadius(r) || inner <= kEps || !(inner < static_cast<long double>(r) - kEps);
+  return IsVoidRadius(r) || inner <= kEps || !(inner < static_cast<long double>(r) - kEps);
 }
 
 }  // namespace
 
 void TDrawData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                          double ri) {
-  if (VoidRing(r, ri) || VoidH(h)) return;
+  if (VoidRing(r, ri) || IsVoidValue(h)) return;
   SendMem(RealsLine(u"so ", {x, y, r, h, ka, sa, da, ri}));
 }
 
 void TDrawData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                          double ri) {
-  if (VoidRing(r, ri) || VoidH(h)) return;
+  if (VoidRing(r, ri) || IsVoidValue(h)) return;
   SendMem(RealsLine(u"sg ", {x, y, r, h, ka, sa, da, ri}));
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "exchange/draw_data.h"
+
 namespace k482 {
 
 // Appends one zeroed entry: count := count + 1, growing by the rule. Returns the
@@ -22,6 +24,18 @@ T& AppendGrown(std::vector<T>& array, int32_t& count) {
     array.resize(length);
   }
   return array[static_cast<size_t>(count) - 1];
+}
+
+// Appends one entity the way the reader and the adders both do: the index entry
+// with the record's position, the record appended by the growth rule and cleared,
+// and the working attributes copied into it. Returns the new record.
+template <typename T>
+T& AppendEntity(TDrawData& d, int32_t kind, std::vector<T>& array, int32_t& count) {
+  d.SetEntNo(kind, count);
+  T& record = AppendGrown(array, count);
+  record = T{};
+  d.SetEntAttr(record.att);
+  return record;
 }
 
 }  // namespace k482

@@ -150,16 +150,6 @@ int32_t TextKind(View f0) {
   return -1;
 }
 
-// Appends one record to a kind's array the way every stored entity is appended:
-// index entry with the record's position, count + 1 with growth, attributes.
-template <typename T>
-T& Store(TDrawData& d, int32_t kind, std::vector<T>& array, int32_t& count) {
-  d.SetEntNo(kind, count);
-  T& record = AppendGrown(array, count);
-  d.SetEntAttr(record.att);
-  return record;
-}
-
 }  // namespace
 
 // One line cut into fields. The fields stand one after another in `text`; field k
@@ -587,12 +577,12 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
   const int32_t n = f.n;
   if (f0 == u"ci") {
     if (n == 4) {
-      TEntCircle& c = Store(*this, 2, EntCirc, EntCircN);
+      TEntCircle& c = AppendEntity(*this, 2, EntCirc, EntCircN);
       c.cx = f.F(1);
       c.cy = f.F(2);
       c.cr = f.F(3);
     } else if (n >= 8) {
-      TEntArc& a = Store(*this, 3, EntArc, EntArcN);
+      TEntArc& a = AppendEntity(*this, 3, EntArc, EntArcN);
       a.cx = f.F(1);
       a.cy = f.F(2);
       a.cr = f.F(3);
@@ -615,12 +605,12 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
   }
   if (f0 == u"pt") {
     if (n == 3) {
-      TEntPnt& p = Store(*this, 5, EntPnt, EntPntN);
+      TEntPnt& p = AppendEntity(*this, 5, EntPnt, EntPntN);
       p.px = f.F(1);
       p.py = f.F(2);
       p.att.Col = w_PtCol;
     } else if (n >= 6) {
-      TEntMark& m = Store(*this, 6, EntMark, EntMarkN);
+      TEntMark& m = AppendEntity(*this, 6, EntMark, EntMarkN);
       m.px = f.F(1);
       m.py = f.F(2);
       m.att.Col = w_PtCol;
@@ -634,7 +624,7 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
     return true;
   }
   if (f0 == u"BL" && n >= 4) {
-    TEntBlk& b = Store(*this, 8, EntBlk, EntBlkN);
+    TEntBlk& b = AppendEntity(*this, 8, EntBlk, EntBlkN);
     b.px = f.F(1);
     b.py = f.F(2);
     b.nam.assign(f[3]);
@@ -649,7 +639,7 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
     const char16_t which = f0[1];
     if (which == u'c' || which == u'e') {
       TEntSldC& s =
-          which == u'c' ? Store(*this, 12, EntSldC, EntSldCN) : Store(*this, 13, EntSldE, EntSldEN);
+          which == u'c' ? AppendEntity(*this, 12, EntSldC, EntSldCN) : AppendEntity(*this, 13, EntSldE, EntSldEN);
       s.Color = w_SlCol;
       s.cx = f.F(1);
       s.cy = f.F(2);
@@ -661,7 +651,7 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
       s.fl = f.I(8);
     } else if (which == u'o' || which == u'g') {
       TEntSldD& s =
-          which == u'o' ? Store(*this, 14, EntSldO, EntSldON) : Store(*this, 15, EntSldG, EntSldGN);
+          which == u'o' ? AppendEntity(*this, 14, EntSldO, EntSldON) : AppendEntity(*this, 15, EntSldG, EntSldGN);
       s.Color = w_SlCol;
       s.cx = f.F(1);
       s.cy = f.F(2);
@@ -690,7 +680,7 @@ void TDrawData::ReadLine4(const TReadFields& f) {
     EntSunLine.x2 = f.F(2);
     EntSunLine.y2 = f.F(3);
   } else {
-    TEntLine& l = Store(*this, 1, EntLine, EntLineN);
+    TEntLine& l = AppendEntity(*this, 1, EntLine, EntLineN);
     l.CrvNo = w_CrvFl ? w_CrvNo : 0;
     l.x1 = f.F(0);
     l.y1 = f.F(1);
@@ -729,13 +719,13 @@ void TDrawData::FillText(TEntText& t, int32_t kind, const TReadFields& f) const 
 void TDrawData::ReadText(const TReadFields& f, int32_t kind) {
   constexpr int32_t kDimensionText = 2;  // "cs"
   if (w_DimFl && kind == kDimensionText) {
-    TEntDim& d = Store(*this, 7, EntDim, EntDimN);
+    TEntDim& d = AppendEntity(*this, 7, EntDim, EntDimN);
     d.lin = EntSunLine;
     d.lin.CrvNo = 0;
     SetEntAttr(d.txt.att);
     FillText(d.txt, kDimensionText, f);
   } else {
-    TEntText& t = Store(*this, 4, EntText, EntTextN);
+    TEntText& t = AppendEntity(*this, 4, EntText, EntTextN);
     FillText(t, kind, f);
   }
   EndLineBound();
@@ -745,7 +735,7 @@ void TDrawData::ReadSolid(const TReadFields& f) {
   const Point p1{f.F(1), f.F(2)};
   const Point p2{f.F(3), f.F(4)};
   const auto solid2 = [&](Point a, Point b) {
-    TEntSld2& s = Store(*this, 9, EntSld2, EntSld2N);
+    TEntSld2& s = AppendEntity(*this, 9, EntSld2, EntSld2N);
     s.Color = w_SlCol;
     s.x1 = a.x;
     s.y1 = a.y;
@@ -753,7 +743,7 @@ void TDrawData::ReadSolid(const TReadFields& f) {
     s.y2 = b.y;
   };
   const auto solid3 = [&](Point a, Point b, Point c) {
-    TEntSld3& s = Store(*this, 10, EntSld3, EntSld3N);
+    TEntSld3& s = AppendEntity(*this, 10, EntSld3, EntSld3N);
     s.Color = w_SlCol;
     s.x1 = a.x;
     s.y1 = a.y;
@@ -790,7 +780,7 @@ void TDrawData::ReadSolid(const TReadFields& f) {
     } else if (Coincide(p2, p1)) {
       solid3(p1, p3, p4);
     } else {
-      TEntSld4& s = Store(*this, 11, EntSld4, EntSld4N);
+      TEntSld4& s = AppendEntity(*this, 11, EntSld4, EntSld4N);
       s.Color = w_SlCol;
       s.x1 = p1.x;
       s.y1 = p1.y;
