@@ -31,7 +31,10 @@ std::string Utf16LE(std::u16string_view text) {
 }
 
 std::u16string Cell(std::u16string_view text) {
-  return u"\"" + std::u16string(text) + u"\"";
+  std::u16string cell(1, u'"');
+  cell.append(text);
+  cell.push_back(u'"');
+  return cell;
 }
 
 // Every tally entry once, BOLT with its variant.
