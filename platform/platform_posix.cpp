@@ -13,6 +13,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/overrides.h"
 #include "platform/platform.h"
 #include "util/unicode.h"
 
@@ -21,10 +22,6 @@ namespace k482::platform {
 namespace {
 
 // Test overrides: -1 means "ask the platform".
-std::atomic<int> decimalOverride{-1};
-std::atomic<int> escOverride{-1};
-std::atomic<int> failingWrites{0};
-std::atomic<size_t> bytesBeforeWriteFailure{0};
 std::atomic<unsigned> tempSerial{0};
 
 constexpr size_t kWindowsDirectoryLimit = 248;  // the shortest path Windows refuses
@@ -180,14 +177,13 @@ std::u16string UpperLocale(std::u16string_view text) {
 }
 
 char16_t DecimalSeparator() {
-  const int forced = decimalOverride.load();
-  return forced >= 0 ? static_cast<char16_t>(forced) : u'.';
+  return ForcedDecimalSeparator().value_or(u'.');
 }
 
 void RefreshLocaleSettings() {}
 
 bool EscKeyDown() {
-  return escOverride.load() == 1;
+  return ForcedEscState().value_or(false);
 }
 
 bool IsRegularFile(std::u16string_view path) {
@@ -237,14 +233,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Takes one injected failure, if any is pending.
-bool TakeInjectedFailure() {
-  int pending = failingWrites.load();
-  while (pending > 0) {
-    if (failingWrites.compare_exchange_weak(pending, pending - 1)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -269,8 +257,8 @@ bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
   }
 
   bool ok;
-  if (TakeInjectedFailure()) {
-    const size_t partial = std::min(bytesBeforeWriteFailure.load(), bytes.size());
+  if (const auto injected = TakeInjectedWriteFailure()) {
+    const size_t partial = std::min(*injected, bytes.size());
     WriteAll(fd, bytes.substr(0, partial));
     ok = false;
   } else {
@@ -332,17 +320,7 @@ std::u16string ProgramPath() {
   return Utf8ToUtf16(buffer);
 }
 
-void OverrideDecimalSeparator(std::optional<char16_t> separator) {
-  decimalOverride.store(separator ? static_cast<int>(*separator) : -1);
-}
 
-void OverrideEscState(std::optional<bool> down) {
-  escOverride.store(down ? (*down ? 1 : 0) : -1);
-}
 
-void OverrideWriteFailure(int count, size_t bytesBeforeFailure) {
-  bytesBeforeWriteFailure.store(bytesBeforeFailure);
-  failingWrites.store(count < 0 ? 0 : count);
-}
 
 }  // namespace k482::platform

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/overrides.h"
 #include "platform/platform.h"
 
 namespace k482::platform {
@@ -17,10 +18,6 @@ namespace k482::platform {
 namespace {
 
 // Test overrides: -1 means "ask the platform".
-std::atomic<int> decimalOverride{-1};
-std::atomic<int> escOverride{-1};
-std::atomic<int> failingWrites{0};
-std::atomic<size_t> bytesBeforeWriteFailure{0};
 std::atomic<unsigned> tempSerial{0};
 // The regional decimal separator as last read; -1 until the first read.
 std::atomic<int> cachedDecimal{-1};
@@ -136,8 +133,7 @@ std::u16string UpperLocale(std::u16string_view text) {
 }
 
 char16_t DecimalSeparator() {
-  const int forced = decimalOverride.load();
-  if (forced >= 0) return static_cast<char16_t>(forced);
+  if (const auto forced = ForcedDecimalSeparator()) return *forced;
   int cached = cachedDecimal.load();
   if (cached < 0) {
     cached = ReadDecimalSeparator();
@@ -151,8 +147,7 @@ void RefreshLocaleSettings() {
 }
 
 bool EscKeyDown() {
-  const int forced = escOverride.load();
-  if (forced >= 0) return forced == 1;
+  if (const auto forced = ForcedEscState()) return *forced;
   return (static_cast<unsigned short>(GetAsyncKeyState(VK_ESCAPE)) & 0x8000u) != 0;
 }
 
@@ -198,14 +193,6 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// Takes one injected failure, if any is pending.
-bool TakeInjectedFailure() {
-  int pending = failingWrites.load();
-  while (pending > 0) {
-    if (failingWrites.compare_exchange_weak(pending, pending - 1)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -226,8 +213,8 @@ bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
   if (!file.ok()) return false;
 
   bool ok;
-  if (TakeInjectedFailure()) {
-    const size_t partial = std::min(bytesBeforeWriteFailure.load(), bytes.size());
+  if (const auto injected = TakeInjectedWriteFailure()) {
+    const size_t partial = std::min(*injected, bytes.size());
     WriteAll(file.get(), bytes.substr(0, partial));
     ok = false;
   } else {
@@ -279,17 +266,7 @@ std::u16string ProgramPath() {
   return std::u16string(buffer.begin(), buffer.end());
 }
 
-void OverrideDecimalSeparator(std::optional<char16_t> separator) {
-  decimalOverride.store(separator ? static_cast<int>(*separator) : -1);
-}
 
-void OverrideEscState(std::optional<bool> down) {
-  escOverride.store(down ? (*down ? 1 : 0) : -1);
-}
 
-void OverrideWriteFailure(int count, size_t bytesBeforeFailure) {
-  bytesBeforeWriteFailure.store(bytesBeforeFailure);
-  failingWrites.store(count < 0 ? 0 : count);
-}
 
 }  // namespace k482::platform
