@@ -14,4 +14,4 @@ fi
 cmake --build "$build" --target k482-table -j"$(nproc)" >&2
 
 cd "$root/examples"
-exec "$build/k482-table" --text --blocks JWC_TEMP.TXT spec_fasteners.csv spec_purchased.txt
+exec "$build/k482-table" --text --blocks JWC_TEMP.TXT speclist_fasteners.csv speclist_purchased.txt
