@@ -37,6 +37,13 @@ std::u16string Cell(std::u16string_view text) {
   return cell;
 }
 
+// The letter followed by the decimal number, as the generated columns are named.
+std::u16string Numbered(char16_t letter, int32_t number) {
+  std::u16string name(1, letter);
+  name += IntToText(number);
+  return name;
+}
+
 // Every tally entry once, BOLT with its variant.
 void FillTally(TNameTally& tally) {
   for (const std::u16string_view name : {u"BOLT", u"BOLT", u"BOLT(M6)", u"NUT", u"NUT", u"PIN",
@@ -109,9 +116,16 @@ TEST(SpecListFaults, BadFilesAddOnlyWhatTheirReadableLinesSay) {
   std::u16string nutRow = Cell(u"NUT");
   std::u16string washerRow = Cell(u"washer") + u"\t" + Cell(u"w1") + u"\t" + Cell(u"w2");
   for (int i = 0; i < 200; ++i) {
-    header += Cell(u"c" + IntToText(i)) + u"\t";
-    if (i > 0) nutRow += u"\t" + Cell(u"v" + IntToText(i));
-    if (i > 2) washerRow += u"\t" + Cell(u"-");
+    header += Cell(Numbered(u'c', i));
+    header += u'\t';
+    if (i > 0) {
+      nutRow += u'\t';
+      nutRow += Cell(Numbered(u'v', i));
+    }
+    if (i > 2) {
+      washerRow += u'\t';
+      washerRow += Cell(u"-");
+    }
   }
   expected.push_back(header + Cell(u"数量"));
   expected.push_back(nutRow + u"\t2");
