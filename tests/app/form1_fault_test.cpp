@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fake_view.h"
 #include "app/form1.h"
 #include "app/view.h"
 #include "faults/small_mount.h"
@@ -21,50 +22,10 @@ namespace k482 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FakeView;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
-
-// Records the table, the clipboard and the messages; no dialog is expected.
-class QuietView : public FormView {
- public:
-  std::vector<std::u16string> items;
-  bool checks[2] = {false, false};
-  WindowPosition position;
-  std::vector<std::u16string> table;
-  std::optional<std::u16string> clipboard;
-  std::vector<std::u16string> messages;
-  int closeRequests = 0;
-
-  int32_t ListCount() const override { return static_cast<int32_t>(items.size()); }
-  std::u16string ListItem(int32_t index) const override { return items.at(index); }
-  void AddListItem(std::u16string_view text) override { items.emplace_back(text); }
-  void DeleteListItem(int32_t index) override { items.erase(items.begin() + index); }
-  void ClearList() override { items.clear(); }
-  int32_t SelectedListItem() const override { return -1; }
-  bool IsChecked(Check box) const override { return checks[box == Check::Texts ? 0 : 1]; }
-  void SetChecked(Check box, bool checked) override {
-    checks[box == Check::Texts ? 0 : 1] = checked;
-  }
-  void FocusCheck(Check) override {}
-  void SetStatus(std::u16string_view) override {}
-  void SetTable(std::span<const std::u16string> lines) override {
-    table.assign(lines.begin(), lines.end());
-  }
-  void CopyToClipboard(std::u16string_view text) override { clipboard = std::u16string(text); }
-  std::optional<std::u16string> RunOpenDialog(std::u16string_view) override {
-    ADD_FAILURE() << "unexpected file dialog";
-    return std::nullopt;
-  }
-  void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
-  bool Confirm(std::u16string_view) override {
-    ADD_FAILURE() << "unexpected confirmation";
-    return false;
-  }
-  WindowPosition GetPosition() const override { return position; }
-  void SetPosition(WindowPosition p) override { position = p; }
-  void Close() override { ++closeRequests; }
-};
 
 constexpr std::string_view kDrawing = "lg3\r\nly5\r\nch 0 0 1 0 \"BOLT\r\nch 0 5 1 0 \"NUT\r\n";
 
@@ -89,7 +50,7 @@ std::vector<std::string> Entries(const fs::path& folder) {
 }
 
 // Shows the window, moves it, presses OK and closes it: the whole OK path.
-void RunOk(QuietView& view, const fs::path& program) {
+void RunOk(FakeView& view, const fs::path& program) {
   TForm1 form(view, test::PathText(program));
   form.FormShow();
   view.position = {300, 200};  // so that the settings would change
@@ -109,7 +70,7 @@ class ProgramFolderFaults : public ::testing::Test {
   }
 
   TempDir dir;
-  QuietView view;
+  FakeView view;
 };
 
 TEST_F(ProgramFolderFaults, ReadOnlyFolderRunsTheJobAndKeepsBothFiles) {
@@ -152,7 +113,7 @@ TEST_F(ProgramFolderFaults, FullFolderLeavesNoAnswerAndTheOldSettings) {
   // Room again: the next run answers and saves.
   fs::remove(mount.Folder() / "filler");
   WriteBytes(mount.Folder() / "JWC_TEMP.TXT", kDrawing);
-  QuietView next;
+  FakeView next;
   RunOk(next, mount.Folder() / "k482");
   EXPECT_EQ(ReadBytes(mount.Folder() / "JWC_TEMP.TXT"), "lg3\r\nly5\r\n");
   EXPECT_NE(ReadBytes(mount.Folder() / "k482.dat"), settings);
@@ -169,7 +130,7 @@ TEST_F(SettingsWriteFaults, CutOffAnywhereKeepsThePreviousFile) {
   const std::string previous = SettingsBytes(u"C:\\諸元\\a.csv");
 
   // The new content, from a save that works.
-  QuietView view;
+  FakeView view;
   TForm1 form(view, dir.File("k482"));
   form.FormShow();
   view.position = {7, 9};
