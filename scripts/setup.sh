@@ -29,7 +29,7 @@ if ((${#need[@]})); then
   echo "setup: installing ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
 # Wine takes its ANSI code page from the Unix locale: ja_JP.UTF-8 gives code page 932.
