@@ -52,25 +52,6 @@ void AddWithAttr(const TEntAttr& at, std::vector<T>& array, const int32_t& count
 
 }  // namespace
 
-void TDrawData::FillNewText(TEntText& txt) const {
-  txt.cc = w_Mbs;
-  txt.cn = w_Mjs;
-  if (w_Mjs >= 1 && w_Mjs <= 10) {
-    // A text type of the table gives sizes and colour, whatever the free size holds.
-    const TMojiType& type = Mojisyu[static_cast<size_t>(w_Mjs)];
-    txt.mw = type.w;
-    txt.mh = type.h;
-    txt.md = type.d;
-    txt.att.Col = type.col;
-  } else {
-    txt.mw = w_MjsW;
-    txt.mh = w_MjsH;
-    txt.md = w_MjsD;
-    txt.att.Col = w_MjsC;
-  }
-  txt.fo = w_Font;
-}
-
 // --- plain overloads: the working attributes ----------------------------------------
 
 void TDrawData::A_Line(double ax1, double ay1, double ax2, double ay2) {

@@ -370,6 +370,9 @@ class TDrawData {
   int32_t w_SlCol = 0;
 
   void ReadTempLine(std::u16string_view line);
+  // Text type, sizes, colour, "cc" value and font of a new text from the working
+  // attributes: what the reader stores and what the adders add.
+  void FillNewText(TEntText& txt) const;
 
   int32_t ConvCol(int32_t col) const;
   int32_t ConvLtp(int32_t ltp) const;
@@ -436,8 +439,6 @@ class TDrawData {
   void S_EntLayer(const TEntAttr& att, int32_t lgrp, int32_t lay);
   void S_EntTextType(const TEntText& txt, int32_t tcol, int32_t mbs);
   void S_EntSolidCol(const TEntAttr& att, int32_t color, int32_t col, int32_t scol);
-  // Text kind aside, what a new text takes from the working attributes.
-  void FillNewText(TEntText& txt) const;
   // --- end of re-emitter and adder internals ---
 };
 

@@ -156,6 +156,25 @@ void TDrawData::SetEntAttr(TEntAttr& at) const {
   at.Attr = w_Attr;
 }
 
+void TDrawData::FillNewText(TEntText& txt) const {
+  txt.cc = w_Mbs;
+  txt.cn = w_Mjs;
+  if (w_Mjs >= 1 && w_Mjs <= 10) {
+    // A text type of the table gives sizes and colour, whatever the free size holds.
+    const TMojiType& type = Mojisyu[static_cast<size_t>(w_Mjs)];
+    txt.mw = type.w;
+    txt.mh = type.h;
+    txt.md = type.d;
+    txt.att.Col = type.col;
+  } else {
+    txt.mw = w_MjsW;
+    txt.mh = w_MjsH;
+    txt.md = w_MjsD;
+    txt.att.Col = w_MjsC;
+  }
+  txt.fo = w_Font;
+}
+
 void TDrawData::CopyEntAttr(TEntAttr& a1, const TEntAttr& a2) const {
   a1 = a2;
 }

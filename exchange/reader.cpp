@@ -268,18 +268,9 @@ void DecodeBlock(std::string_view bytes, TextEncoding encoding, std::u16string& 
       out = Utf8ToUtf16(bytes);
       return;
     case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE: {
-      // An odd last byte is no code unit and is dropped.
-      const bool bigEndian = encoding == TextEncoding::Utf16BE;
-      out.resize(bytes.size() / 2);
-      for (size_t i = 0; i < out.size(); ++i) {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        out[i] = bigEndian ? static_cast<char16_t>((first << 8) | second)
-                           : static_cast<char16_t>((second << 8) | first);
-      }
+    case TextEncoding::Utf16BE:
+      out = DecodeUtf16(bytes, encoding == TextEncoding::Utf16BE);
       return;
-    }
   }
 }
 
@@ -694,25 +685,11 @@ void TDrawData::ReadLine4(const TReadFields& f) {
 
 void TDrawData::FillText(TEntText& t, int32_t kind, const TReadFields& f) const {
   t.no = kind;
-  t.cc = w_Mbs;
-  t.cn = w_Mjs;
-  if (t.cn >= 1 && t.cn <= 10) {
-    const TMojiType& type = Mojisyu[t.cn];
-    t.mw = type.w;
-    t.mh = type.h;
-    t.md = type.d;
-    t.att.Col = type.col;
-  } else {
-    t.mw = w_MjsW;
-    t.mh = w_MjsH;
-    t.md = w_MjsD;
-    t.att.Col = w_MjsC;
-  }
+  FillNewText(t);
   t.x1 = f.F(1);
   t.y1 = f.F(2);
   t.x2 = f.F(3);
   t.y2 = f.F(4);
-  t.fo = w_Font;
   t.st.assign(f[5]);
 }
 

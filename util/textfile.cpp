@@ -9,18 +9,6 @@ namespace k482 {
 
 namespace {
 
-// UTF-16 code units from byte pairs; an odd last byte is no code unit and is dropped.
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string out;
-  out.resize(bytes.size() / 2);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const auto first = static_cast<unsigned char>(bytes[2 * i]);
-    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-    out[i] = bigEndian ? static_cast<char16_t>((first << 8) | second)
-                       : static_cast<char16_t>((second << 8) | first);
-  }
-  return out;
-}
 
 bool StartsWith(std::string_view bytes, std::string_view mark) {
   return bytes.substr(0, mark.size()) == mark;
