@@ -114,7 +114,7 @@ class Writer {
 };
 
 void WriteHeader(Writer& w) {
-  w.Put(u"file=C:\\jww\\図面 サンプル\\bench drawing.jww").End();
+  w.Put(u"file=C:\\図面\\図面 サンプル\\bench drawing.cad").End();
   w.Put(u"hk 0").End();
   w.Put(u"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0.5").End();
   w.Put(u"hzs 841 594").End();

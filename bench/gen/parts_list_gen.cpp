@@ -74,7 +74,7 @@ std::string MakeExchangeFile(const std::vector<std::u16string>& names, int32_t n
                              int32_t geometry, bool utf8, uint32_t seed) {
   Rng rng(seed);
   std::u16string text =
-      u"file=C:\\jww\\bench.jww\r\nhk 0\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n"
+      u"file=C:\\図面\\bench.cad\r\nhk 0\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n"
       u"hzs 841 594\r\nlg0\r\nly1\r\nlc1\r\nlt1\r\nlw1\r\ncn3\r\n";
   const int32_t count = static_cast<int32_t>(names.size());
   int32_t geometryLeft = geometry;

@@ -28,7 +28,7 @@ using namespace std::string_literals;
 // The same small drawing in the four encodings the host may use (and with CR LF,
 // LF, CR and CR LF line ends).
 void ExpectFixtureDrawing(TDrawData& d) {
-  EXPECT_EQ(d.ZumenFile, U16("C:\\図面\\test drawing.jww"));
+  EXPECT_EQ(d.ZumenFile, U16("C:\\図面\\test drawing.cad"));
   EXPECT_EQ(d.Jikukaku, 0.5);
   EXPECT_EQ(d.LGrpScale[1], 2.0);
   EXPECT_EQ(d.LGrpScale[15], 0.25);

@@ -18,7 +18,7 @@ using A = TDrawDataTestAccess;
 
 TEST(ReaderHeader, HeaderValues) {
   TDrawData d;
-  Feed(d, U16("file=C:\\図面\\a b.jww\n"
+  Feed(d, U16("file=C:\\図面\\a b.cad\n"
               "hk 12.5\n"
               "hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n"
               "hzs 420 297 7\n"
@@ -29,7 +29,7 @@ TEST(ReaderHeader, HeaderValues) {
               "bz\n"
               "hn -1 -2 3 4\n"
               "hrgb 1 2 3 4 5 6 7 $FF0000\n"));
-  EXPECT_EQ(d.ZumenFile, U16("C:\\図面\\a b.jww"));
+  EXPECT_EQ(d.ZumenFile, U16("C:\\図面\\a b.cad"));
   EXPECT_EQ(d.Jikukaku, 12.5);
   for (int g = 0; g < 16; ++g) EXPECT_EQ(d.LGrpScale[g], g + 1.0);
   EXPECT_EQ(d.ZumenXsize, 420.0);

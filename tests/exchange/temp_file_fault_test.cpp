@@ -29,7 +29,7 @@ using test::TempDir;
 using test::WriteBytes;
 
 // The host's own file, as it was before the tool answered.
-constexpr std::string_view kHostFile = "hq\r\nfile=C:\\図面\\a.jww\r\nch 0 0 1 0 \"BOLT\r\n";
+constexpr std::string_view kHostFile = "hq\r\nfile=C:\\図面\\a.cad\r\nch 0 0 1 0 \"BOLT\r\n";
 
 // A model whose answer holds Japanese text (multi-byte in both encodings) and is
 // `lines` command lines long.
