@@ -1,7 +1,8 @@
 // k482-table: the parts-list job from the command line. Tallies the text strings
 // and/or block names of an exchange file, matches them against spec-list files and
 // writes the table as the window puts it on the clipboard (every line followed by
-// CR LF), in UTF-8 without a byte-order mark. It never writes the exchange file.
+// CR LF), or the same table as an HTML document (--html), in UTF-8 without a
+// byte-order mark. It never writes the exchange file.
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/html_table.h"
 #include "app/parts_list.h"
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
@@ -28,7 +30,7 @@ constexpr int kExitFailure = 1;  // the exchange file or the output could not be
 constexpr int kExitUsage = 2;    // bad command line, or nothing to tally
 
 constexpr std::string_view kUsage =
-    "usage: k482-table [--text] [--blocks] [-o FILE] EXCHANGE_FILE [SPEC_LIST ...]\n"
+    "usage: k482-table [--text] [--blocks] [--html] [-o FILE] EXCHANGE_FILE [SPEC_LIST ...]\n"
     "\n"
     "Tallies the text strings and/or the block names of EXCHANGE_FILE (the host's\n"
     "JWC_TEMP.TXT), matches them against the spec-list files in the order given and\n"
@@ -37,6 +39,8 @@ constexpr std::string_view kUsage =
     "\n"
     "  --text      tally the text strings\n"
     "  --blocks    tally the block names\n"
+    "  --html      write the table as an HTML document instead, every text cell marked\n"
+    "              as text so that a spreadsheet keeps it as written\n"
     "  -o FILE     write the table to FILE (replaced atomically) instead of standard output\n"
     "  --help      show this help and exit\n"
     "  --          take every later argument as a file name\n"
@@ -48,6 +52,7 @@ constexpr std::string_view kUsage =
 struct Options {
   bool texts = false;
   bool blocks = false;
+  bool html = false;
   bool toFile = false;
   std::u16string outPath;
   std::vector<std::u16string> files;  // the exchange file, then the spec-list files
@@ -89,6 +94,8 @@ Parsed ParseArgs(const std::vector<std::u16string>& args, Options& options) {
       options.texts = true;
     } else if (arg == u"--blocks") {
       options.blocks = true;
+    } else if (arg == u"--html") {
+      options.html = true;
     } else if (arg == u"-o") {
       if (i + 1 >= args.size()) {
         UsageError("option -o needs a FILE");
@@ -156,7 +163,7 @@ int Run(const std::vector<std::u16string>& args) {
     WriteErr("k482-table: cannot read spec-list file " + Quoted(path) + "; skipped\n");
   }
 
-  const std::string bytes = Utf16ToUtf8(ClipboardText(lines));
+  const std::string bytes = options.html ? HtmlDocument(lines) : Utf16ToUtf8(ClipboardText(lines));
   if (options.toFile) {
     if (!platform::WriteFileAtomic(options.outPath, bytes)) {
       WriteErr("k482-table: cannot write " + Quoted(options.outPath) + "\n");

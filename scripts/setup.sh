@@ -25,11 +25,22 @@ have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
 have_cmd iconv || need+=(libc-bin)
 have_pkg locales || need+=(locales)
 
-if ((${#need[@]})); then
-  echo "setup: installing ${need[*]}"
+# LibreOffice Calc, headless, for the paste test (tests/calc). Its recommendations
+# (perl, python-uno, fonts, desktop helpers) would double the download and are not
+# needed to convert a sheet, so it is installed without them.
+need_bare=()
+have_pkg libreoffice-calc-nogui || have_pkg libreoffice-calc || need_bare+=(libreoffice-calc-nogui)
+
+if ((${#need[@]} + ${#need_bare[@]})); then
+  echo "setup: installing ${need[*]} ${need_bare[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${need[@]}" >/dev/null
+  if ((${#need[@]})); then
+    apt-get install -y -qq "${need[@]}" >/dev/null
+  fi
+  if ((${#need_bare[@]})); then
+    apt-get install -y -qq --no-install-recommends "${need_bare[@]}" >/dev/null
+  fi
 fi
 
 # Wine takes its ANSI code page from the Unix locale: ja_JP.UTF-8 gives code page 932.

@@ -70,6 +70,18 @@ if stage "sanitizer build" k482_build "$build/sanitize" -DK482_SANITIZE=ON -DK48
   unset ASAN_OPTIONS UBSAN_OPTIONS
 fi
 
+# --- a real spreadsheet takes the HTML: LibreOffice Calc, headless -----------------
+# One test: k482-table --html on a table full of cells that look like numbers and
+# dates, opened in Calc; every text cell must arrive as written and every count as a
+# number (tests/calc). After the unit tests, since Calc is slow to start.
+run_calc_paste() {
+  if stage "calc paste" "$root/tests/calc/table_paste_test.sh" \
+    "$build/linux/k482-table" "$build/calc"; then
+    passed=$((passed + 1))
+  fi
+}
+run_calc_paste
+
 # --- fuzzing: every libFuzzer target for 30 s, each one counted as a test ------------
 run_fuzz() {
   local log="$build/fuzz.log"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/html_cells.h"
+#include "app/html_table.h"
 #include "app/parts_list.h"
 #include "app/parts_list_reference.h"
 #include "platform/platform.h"
@@ -177,6 +179,14 @@ TEST(PartsListCompare, MatchesThePlainAlgorithmsOnGeneratedInput) {
     ASSERT_EQ(fastLines.size(), plainLines.size()) << seed;
     for (size_t i = 0; i < plainLines.size(); ++i) {
       ASSERT_EQ(test::U8(fastLines[i]), test::U8(plainLines[i])) << seed << " line " << i;
+    }
+    // The HTML clipboard format holds the same cells.
+    const auto htmlRows = test::ReadHtmlTable(HtmlTable(fastLines));
+    ASSERT_TRUE(htmlRows.has_value()) << seed;
+    const std::vector<std::string> htmlLines = test::TableLinesOf(*htmlRows);
+    ASSERT_EQ(htmlLines.size(), plainLines.size()) << seed;
+    for (size_t i = 0; i < plainLines.size(); ++i) {
+      ASSERT_EQ(htmlLines[i], test::U8(plainLines[i])) << seed << " line " << i;
     }
     for (int32_t i = 0; i < plain.NListN; ++i) {
       ASSERT_EQ(fast.NList[i].flg, plain.NList[i].flg) << seed << " at " << i;

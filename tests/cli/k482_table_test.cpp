@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/html_table.h"
 #include "support/test_support.h"
+#include "util/unicode.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -228,6 +230,31 @@ TEST_F(TableCommand, WritesToAFileWhenAsked) {
   EXPECT_NE(bad.err.find("no such folder"), std::string::npos) << bad.err;
 }
 
+TEST_F(TableCommand, WritesTheSameTableAsHtmlWhenAsked) {
+  const fs::path drawing = CopyDrawing(work_.path());
+  const fs::path spec = work_.path() / "spec.csv";
+  test::WriteBytes(spec, kUtf8Spec);
+  const Outcome text = Run({"--text", "--blocks", drawing, spec});
+  ASSERT_EQ(text.status, 0);
+  std::vector<std::u16string> lines;
+  for (size_t at = 0, eol; (eol = text.out.find("\r\n", at)) != std::string::npos; at = eol + 2) {
+    lines.push_back(Utf8ToUtf16(text.out.substr(at, eol - at)));
+  }
+  ASSERT_EQ(lines.size(), 9u) << text.out;
+  const std::string document = HtmlDocument(lines);
+  EXPECT_NE(document.find(">PIPE 3/4&quot;</td><td>1</td>"), std::string::npos) << document;
+
+  const Outcome html = Run({"--html", "--text", "--blocks", drawing, spec});
+  EXPECT_EQ(html.status, 0);
+  EXPECT_EQ(html.out, document);
+  EXPECT_EQ(html.err, "");
+  const fs::path out = work_.path() / Utf8Path("部品表.html");
+  const Outcome toFile = Run({"--text", "--blocks", "-o", out, "--html", drawing, spec});
+  EXPECT_EQ(toFile.status, 0);
+  EXPECT_EQ(toFile.out, "");
+  EXPECT_EQ(test::ReadBytes(out), document);
+}
+
 TEST_F(TableCommand, SkipsSpecListsThatCannotBeRead) {
   const fs::path drawing = CopyDrawing(work_.path());
   const fs::path spec = work_.path() / "spec.csv";
@@ -261,7 +288,8 @@ TEST_F(TableCommand, RefusesBadCommandLines) {
        1,
        "k482-table: cannot read exchange file '"},
       {{"--blocks", work_.path()}, 1, "k482-table: cannot read exchange file '"},
-      {{"--text", drawing, "-o", work_.path() / "." / "JWC_TEMP.TXT"}, 2,
+      {{"--text", drawing, "-o", work_.path() / "." / "JWC_TEMP.TXT"},
+       2,
        "k482-table: -o names the exchange file, which is never written"},
   };
   const std::string drawingBytes = test::ReadBytes(drawing);
@@ -281,7 +309,8 @@ TEST_F(TableCommand, RefusesBadCommandLines) {
 TEST_F(TableCommand, HelpGoesToStandardOutput) {
   const Outcome o = Run({"--text", "--help", "--bogus"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_TRUE(o.out.starts_with("usage: k482-table [--text] [--blocks] [-o FILE] EXCHANGE_FILE"))
+  EXPECT_TRUE(
+      o.out.starts_with("usage: k482-table [--text] [--blocks] [--html] [-o FILE] EXCHANGE_FILE"))
       << o.out;
   EXPECT_EQ(o.err, "");
 }
