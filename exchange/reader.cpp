@@ -17,9 +17,9 @@
 #include "exchange/draw_data.h"
 #include "exchange/growth.h"
 #include "platform/platform.h"
+#include "platform/unicode.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
-#include "util/unicode.h"
 
 namespace k482 {
 

@@ -15,7 +15,7 @@
 
 #include "platform/overrides.h"
 #include "platform/platform.h"
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482::platform {
 

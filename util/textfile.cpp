@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/platform.h"
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482 {
 

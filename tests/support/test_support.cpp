@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482::test {
 
