@@ -18,6 +18,7 @@
 #include "exchange/growth.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
+#include "util/digits.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
 
@@ -36,19 +37,11 @@ bool StartsWith(View text, View prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// The value of one hexadecimal digit (either case), -1 for any other code unit.
-int32_t HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // Layer group or layer: the one hexadecimal digit at position 2 of the keyword
 // field; 0 when it is missing or not a hexadecimal digit.
 int32_t LayerDigit(View f0) {
   if (f0.size() < 3) return 0;
-  const int32_t digit = HexDigit(f0[2]);
+  const int32_t digit = HexDigitValue(f0[2]);
   return digit < 0 ? 0 : digit;
 }
 
@@ -88,13 +81,6 @@ bool MayBeKeyword(View f0) {
     default:
       return f0.find(u'=') != View::npos;
   }
-}
-
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
-uint64_t DigitValue(char16_t c) {
-  return static_cast<uint64_t>(c - u'0');
 }
 
 // TextToFloat's value. The plain form that the host writes (a sign, at most 19
