@@ -17,7 +17,6 @@
 #include "exchange/draw_data.h"
 #include "exchange/growth.h"
 #include "platform/platform.h"
-#include "platform/unicode.h"
 #include "util/digits.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
@@ -207,25 +206,6 @@ struct TDrawData::TReadFields {
 
 namespace {
 
-// The byte-order mark chooses the encoding; without one the bytes are in the ANSI
-// code page. Returns the length of the mark.
-size_t FindEncoding(std::string_view bytes, TextEncoding& encoding) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
-    encoding = TextEncoding::Utf8Bom;
-    return 3;
-  }
-  if (bytes.starts_with("\xFF\xFE")) {
-    encoding = TextEncoding::Utf16LE;
-    return 2;
-  }
-  if (bytes.starts_with("\xFE\xFF")) {
-    encoding = TextEncoding::Utf16BE;
-    return 2;
-  }
-  encoding = TextEncoding::Ansi;
-  return 0;
-}
-
 // Bytes per block. A block ends right after a line break (CR or LF), so that no
 // line and no character is split between blocks: in the ANSI code pages, in UTF-8
 // and in UTF-16 a CR or LF unit is always a character of its own.
@@ -246,18 +226,7 @@ size_t BlockSize(std::string_view bytes, TextEncoding encoding) {
 }
 
 void DecodeBlock(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
-  switch (encoding) {
-    case TextEncoding::Ansi:
-      out = platform::DecodeAnsi(bytes);
-      return;
-    case TextEncoding::Utf8Bom:
-      out = Utf8ToUtf16(bytes);
-      return;
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-      out = DecodeUtf16(bytes, encoding == TextEncoding::Utf16BE);
-      return;
-  }
+  out = DecodeBytes(bytes, encoding);
 }
 
 }  // namespace
