@@ -86,6 +86,7 @@ namespace k482 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FolderEntries;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
@@ -110,14 +111,6 @@ long OpenDescriptors() {
 #else
   return 0;
 #endif
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
 }
 
 // Bounds the loops below if a countdown were never reached.
