@@ -32,7 +32,7 @@
 #include "app/parts_list.h"
 #include "exchange/draw_data.h"
 #include "gen/exchange_gen.h"
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482 {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/parts_list.h"
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -17,9 +17,9 @@
 #include "exchange/draw_data.h"
 #include "exchange/growth.h"
 #include "platform/platform.h"
+#include "util/digits.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
-#include "util/unicode.h"
 
 namespace k482 {
 
@@ -36,19 +36,11 @@ bool StartsWith(View text, View prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// The value of one hexadecimal digit (either case), -1 for any other code unit.
-int32_t HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // Layer group or layer: the one hexadecimal digit at position 2 of the keyword
 // field; 0 when it is missing or not a hexadecimal digit.
 int32_t LayerDigit(View f0) {
   if (f0.size() < 3) return 0;
-  const int32_t digit = HexDigit(f0[2]);
+  const int32_t digit = HexDigitValue(f0[2]);
   return digit < 0 ? 0 : digit;
 }
 
@@ -88,13 +80,6 @@ bool MayBeKeyword(View f0) {
     default:
       return f0.find(u'=') != View::npos;
   }
-}
-
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
-uint64_t DigitValue(char16_t c) {
-  return static_cast<uint64_t>(c - u'0');
 }
 
 // TextToFloat's value. The plain form that the host writes (a sign, at most 19
@@ -221,25 +206,6 @@ struct TDrawData::TReadFields {
 
 namespace {
 
-// The byte-order mark chooses the encoding; without one the bytes are in the ANSI
-// code page. Returns the length of the mark.
-size_t FindEncoding(std::string_view bytes, TextEncoding& encoding) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
-    encoding = TextEncoding::Utf8Bom;
-    return 3;
-  }
-  if (bytes.starts_with("\xFF\xFE")) {
-    encoding = TextEncoding::Utf16LE;
-    return 2;
-  }
-  if (bytes.starts_with("\xFE\xFF")) {
-    encoding = TextEncoding::Utf16BE;
-    return 2;
-  }
-  encoding = TextEncoding::Ansi;
-  return 0;
-}
-
 // Bytes per block. A block ends right after a line break (CR or LF), so that no
 // line and no character is split between blocks: in the ANSI code pages, in UTF-8
 // and in UTF-16 a CR or LF unit is always a character of its own.
@@ -260,18 +226,7 @@ size_t BlockSize(std::string_view bytes, TextEncoding encoding) {
 }
 
 void DecodeBlock(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
-  switch (encoding) {
-    case TextEncoding::Ansi:
-      out = platform::DecodeAnsi(bytes);
-      return;
-    case TextEncoding::Utf8Bom:
-      out = Utf8ToUtf16(bytes);
-      return;
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-      out = DecodeUtf16(bytes, encoding == TextEncoding::Utf16BE);
-      return;
-  }
+  out = DecodeBytes(bytes, encoding);
 }
 
 }  // namespace

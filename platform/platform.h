@@ -3,6 +3,7 @@
 // (platform_win32.cpp) and one for POSIX (platform_posix.cpp); no other folder but
 // app/win32/ calls the operating system directly.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,11 +30,18 @@ bool EscKeyDown();
 
 // --- files (paths are UTF-16 texts) ---------------------------------------------
 bool IsRegularFile(std::u16string_view path);
+// The file functions let an exhausted memory pass as std::bad_alloc; the caller's
+// boundary catches it. No handle is left open and no temporary file left behind.
+//
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::u16string_view path, std::string& bytes);
 // Writes bytes to a sibling temporary file and renames it over the target.
 // False when any step fails; the target is then untouched and no temporary remains.
 bool WriteFileAtomic(std::u16string_view path, std::string_view bytes);
+
+// Paths this long or longer are not usable: Windows refuses them, and the POSIX seam
+// does the same so that both answer alike.
+constexpr size_t kShortestRefusedPath = 248;
 
 enum class DeleteResult {
   Deleted,      // the file is gone

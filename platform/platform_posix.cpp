@@ -15,20 +15,43 @@
 
 #include "platform/overrides.h"
 #include "platform/platform.h"
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482::platform {
 
 namespace {
 
-// Test overrides: -1 means "ask the platform".
+// Makes the names of temporary files unique within the process.
 std::atomic<unsigned> tempSerial{0};
-
-constexpr size_t kWindowsDirectoryLimit = 248;  // the shortest path Windows refuses
 
 std::string NativePath(std::u16string_view path) {
   return Utf16ToUtf8(path);
 }
+
+// A file descriptor closed on every way out; -1 holds none.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { Close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  int get() const { return fd_; }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  // False when closing reports an error (a write that failed late).
+  bool Close() {
+    if (!ok()) return true;
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    return closed;
+  }
+
+ private:
+  int fd_;
+};
 
 // An iconv descriptor closed on every way out.
 class Converter {
@@ -71,7 +94,6 @@ char16_t UpperUnit(char16_t c) {
   if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 32);
   return c;
 }
-
 
 // Converts one run of bytes with iconv, appending at out[used]; undecodable bytes
 // become U+FFFD and conversion reads on. `out` has room for one unit per byte.
@@ -195,27 +217,24 @@ bool IsRegularFile(std::u16string_view path) {
 bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
   bytes.clear();
   if (path.empty() || HasNul(path)) return false;
-  const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const FileDescriptor file(open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.ok()) return false;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+  if (fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     bytes.reserve(static_cast<size_t>(info.st_size));
   }
   char buffer[65536];
-  bool ok = true;
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    const ssize_t n = read(file.get(), buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      bytes.clear();
+      return false;
     }
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
-  if (!ok) bytes.clear();
-  return ok;
+  return true;
 }
 
 namespace {
@@ -233,56 +252,54 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-
 }  // namespace
 
 bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
   if (path.empty() || HasNul(path)) return false;
   const std::string target = NativePath(path);
+  // Named before the temporary file exists: from its creation on nothing allocates,
+  // so an exhausted memory can neither leave it behind nor fail a finished write.
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   // A fresh sibling name; a leftover of a crashed run with the same process id is
   // stepped over.
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  FileDescriptor file(-1);
+  for (int attempt = 0; attempt < 100 && !file.ok(); ++attempt) {
     temp = target + ".~k482." + std::to_string(getpid()) + "." +
            std::to_string(tempSerial.fetch_add(1)) + ".tmp";
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+    file.Reset(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.ok() && errno != EEXIST) break;
   }
-  if (fd < 0) return false;
+  if (!file.ok()) return false;
   // The replacement keeps the permissions of the file it replaces.
   struct stat existing {};
   if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    fchmod(fd, existing.st_mode & 07777);
+    fchmod(file.get(), existing.st_mode & 07777);
   }
 
   bool ok;
   if (const auto injected = TakeInjectedWriteFailure()) {
     const size_t partial = std::min(*injected, bytes.size());
-    WriteAll(fd, bytes.substr(0, partial));
+    WriteAll(file.get(), bytes.substr(0, partial));
     ok = false;
   } else {
-    ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    ok = WriteAll(file.get(), bytes) && fsync(file.get()) == 0;
   }
-  if (close(fd) != 0) ok = false;
+  if (!file.Close()) ok = false;
   if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
   if (!ok) {
     unlink(temp.c_str());
     return false;
   }
   // Make the rename itself durable; the file is complete either way.
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  const FileDescriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFile.ok()) fsync(folderFile.get());
   return true;
 }
 
 DeleteResult DeleteFileAt(std::u16string_view path) {
-  if (path.empty() || HasNul(path) || path.size() >= kWindowsDirectoryLimit) {
+  if (path.empty() || HasNul(path) || path.size() >= kShortestRefusedPath) {
     return DeleteResult::NotUsable;
   }
   const std::string native = NativePath(path);
@@ -319,8 +336,5 @@ std::u16string ProgramPath() {
   buffer.resize(static_cast<size_t>(n));
   return Utf8ToUtf16(buffer);
 }
-
-
-
 
 }  // namespace k482::platform

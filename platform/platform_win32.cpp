@@ -17,12 +17,11 @@ namespace k482::platform {
 
 namespace {
 
-// Test overrides: -1 means "ask the platform".
+// Makes the names of temporary files unique within the process.
 std::atomic<unsigned> tempSerial{0};
 // The regional decimal separator as last read; -1 until the first read.
 std::atomic<int> cachedDecimal{-1};
 
-constexpr size_t kDirectoryPathLimit = 248;  // Windows refuses paths this long
 // Conversions work in pieces that fit the int lengths of the Win32 interfaces.
 constexpr size_t kPiece = size_t{1} << 28;
 
@@ -193,7 +192,6 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-
 }  // namespace
 
 bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
@@ -230,7 +228,7 @@ bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
 }
 
 DeleteResult DeleteFileAt(std::u16string_view path) {
-  if (path.empty() || HasNul(path) || path.size() >= kDirectoryPathLimit) {
+  if (path.empty() || HasNul(path) || path.size() >= kShortestRefusedPath) {
     return DeleteResult::NotUsable;
   }
   if (DeleteFileW(WidePath(path).c_str())) return DeleteResult::Deleted;
@@ -265,8 +263,5 @@ std::u16string ProgramPath() {
   }
   return std::u16string(buffer.begin(), buffer.end());
 }
-
-
-
 
 }  // namespace k482::platform

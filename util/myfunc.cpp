@@ -8,22 +8,11 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "util/digits.h"
 
 namespace k482 {
 
 namespace {
-
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
-
-// Value of a hexadecimal digit, -1 for anything else.
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 size_t SkipSpaces(std::u16string_view text, size_t i) {
   while (i < text.size() && text[i] == u' ') ++i;
@@ -153,7 +142,7 @@ int32_t TextToInt(std::u16string_view text) {
     // Up to eight significant digits, read as a 32-bit pattern.
     uint64_t value = 0;
     for (; i < text.size(); ++i) {
-      const int digit = HexValue(text[i]);
+      const int32_t digit = HexDigitValue(text[i]);
       if (digit < 0) return 0;
       value = value * 16 + static_cast<uint64_t>(digit);
       if (value > 0xFFFFFFFFu) return 0;
@@ -168,7 +157,7 @@ int32_t TextToInt(std::u16string_view text) {
   uint64_t value = 0;
   for (; i < text.size(); ++i) {
     if (!IsDigit(text[i])) return 0;
-    value = value * 10 + static_cast<uint64_t>(text[i] - u'0');
+    value = value * 10 + static_cast<uint64_t>(DigitValue(text[i]));
     if (value > limit) return 0;
   }
   const uint32_t magnitude = static_cast<uint32_t>(value);
@@ -197,12 +186,12 @@ double TextToFloat(std::u16string_view text) {
   long double mantissa = 0.0L;
   int64_t scale = 0;  // power of ten applied to the accumulated digits
   for (; i < text.size() && IsDigit(text[i]); ++i) {
-    mantissa = mantissa * 10.0L + static_cast<long double>(text[i] - u'0');
+    mantissa = mantissa * 10.0L + static_cast<long double>(DigitValue(text[i]));
   }
   if (i < text.size() && text[i] == u'.') {
     ++i;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
-      mantissa = mantissa * 10.0L + static_cast<long double>(text[i] - u'0');
+      mantissa = mantissa * 10.0L + static_cast<long double>(DigitValue(text[i]));
       --scale;
     }
   }
@@ -217,7 +206,7 @@ double TextToFloat(std::u16string_view text) {
     int64_t exponent = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
       // Beyond any representable scale; kept bounded so the sum cannot overflow.
-      if (exponent < 100000) exponent = exponent * 10 + (text[i] - u'0');
+      if (exponent < 100000) exponent = exponent * 10 + DigitValue(text[i]);
     }
     scale += negativeExponent ? -exponent : exponent;
   }

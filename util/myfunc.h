@@ -42,8 +42,10 @@ bool IsHalfWidth(std::u16string_view text);
 // 1 high surrogate, 2 low surrogate, 0 otherwise (first code unit; 0 when empty).
 int32_t SurrogateKind(std::u16string_view text);
 // Comma-text split. Stores the first fields.size() fields, leaves the other
-// entries as they were, and returns the number of all fields in the text.
-// A NUL code unit ends the text.
+// entries as they were, and returns the number of all fields in the text; -1 when
+// memory runs out. A NUL code unit ends the text wherever it stands, even inside
+// quotes: a quoted field open at the NUL ends there, as one without its closing
+// quote ends at the end of the text.
 int32_t SplitFields(std::u16string_view text, std::span<std::u16string> fields);
 
 bool FileThere(std::u16string_view name);

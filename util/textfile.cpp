@@ -1,78 +1,87 @@
 #include "util/textfile.h"
 
-#include <new>
+#include <array>
 
 #include "platform/platform.h"
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482 {
 
 namespace {
 
+struct ByteOrderMark {
+  std::string_view bytes;
+  TextEncoding encoding;
+};
 
-bool StartsWith(std::string_view bytes, std::string_view mark) {
-  return bytes.substr(0, mark.size()) == mark;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::array<ByteOrderMark, 3> kMarks = {{
+    {kUtf8Mark, TextEncoding::Utf8Bom},
+    {"\xFF\xFE", TextEncoding::Utf16LE},
+    {"\xFE\xFF", TextEncoding::Utf16BE},
+}};
+
+// DecodeTextLines without its catch: the whole-file functions catch once, around it.
+TextFileContent CutLines(std::string_view bytes) {
+  TextFileContent content;
+  const std::u16string decoded = DecodeText(bytes, &content.encoding);
+  std::u16string_view text = decoded;
+  const size_t nul = text.find(u'\0');
+  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
+
+  size_t start = 0;
+  const size_t size = text.size();
+  while (start < size) {
+    size_t end = start;
+    while (end < size && text[end] != u'\r' && text[end] != u'\n') ++end;
+    content.lines.emplace_back(text.substr(start, end - start));
+    if (end < size && text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n') {
+      start = end + 2;
+    } else {
+      start = end + 1;
+    }
+  }
+  content.ok = true;
+  return content;
 }
 
 }  // namespace
 
+size_t FindEncoding(std::string_view bytes, TextEncoding& encoding) noexcept {
+  for (const ByteOrderMark& mark : kMarks) {
+    if (bytes.starts_with(mark.bytes)) {
+      encoding = mark.encoding;
+      return mark.bytes.size();
+    }
+  }
+  encoding = TextEncoding::Ansi;
+  return 0;
+}
+
+std::u16string DecodeBytes(std::string_view bytes, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8Bom:
+      return Utf8ToUtf16(bytes);
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+      return DecodeUtf16(bytes, encoding == TextEncoding::Utf16BE);
+    case TextEncoding::Ansi:
+      break;
+  }
+  return platform::DecodeAnsi(bytes);
+}
+
 std::u16string DecodeText(std::string_view bytes, TextEncoding* found) {
   TextEncoding encoding = TextEncoding::Ansi;
-  std::u16string text;
-  if (StartsWith(bytes, "\xEF\xBB\xBF")) {
-    encoding = TextEncoding::Utf8Bom;
-    text = Utf8ToUtf16(bytes.substr(3));
-  } else if (StartsWith(bytes, "\xFF\xFE")) {
-    encoding = TextEncoding::Utf16LE;
-    text = DecodeUtf16(bytes.substr(2), false);
-  } else if (StartsWith(bytes, "\xFE\xFF")) {
-    encoding = TextEncoding::Utf16BE;
-    text = DecodeUtf16(bytes.substr(2), true);
-  } else {
-    text = platform::DecodeAnsi(bytes);
-  }
+  bytes.remove_prefix(FindEncoding(bytes, encoding));
   if (found != nullptr) *found = encoding;
-  return text;
-}
-
-TextFileContent DecodeTextLines(std::string_view bytes) {
-  TextFileContent content;
-  content.ok = true;
-  try {
-    const std::u16string decoded = DecodeText(bytes, &content.encoding);
-    std::u16string_view text = decoded;
-    const size_t nul = text.find(u'\0');
-    if (nul != std::u16string_view::npos) text = text.substr(0, nul);
-
-    size_t start = 0;
-    const size_t size = text.size();
-    while (start < size) {
-      size_t end = start;
-      while (end < size && text[end] != u'\r' && text[end] != u'\n') ++end;
-      content.lines.emplace_back(text.substr(start, end - start));
-      if (end < size && text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n') {
-        start = end + 2;
-      } else {
-        start = end + 1;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    content.ok = false;
-    content.lines.clear();
-  }
-  return content;
-}
-
-TextFileContent LoadTextFile(std::u16string_view path) {
-  std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return {};
-  return DecodeTextLines(bytes);
+  return DecodeBytes(bytes, encoding);
 }
 
 std::string EncodeTextLines(const std::vector<std::u16string>& lines, bool utf8Bom) {
   std::string out;
   if (utf8Bom) {
-    out = "\xEF\xBB\xBF";
+    out = kUtf8Mark;
     for (const auto& line : lines) {
       out += Utf16ToUtf8(line);
       out += "\r\n";
@@ -86,11 +95,29 @@ std::string EncodeTextLines(const std::vector<std::u16string>& lines, bool utf8B
   return out;
 }
 
+TextFileContent DecodeTextLines(std::string_view bytes) noexcept {
+  try {
+    return CutLines(bytes);
+  } catch (...) {
+    return {};
+  }
+}
+
+TextFileContent LoadTextFile(std::u16string_view path) noexcept {
+  try {
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes)) return {};
+    return CutLines(bytes);
+  } catch (...) {
+    return {};
+  }
+}
+
 bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                  bool utf8Bom) {
+                  bool utf8Bom) noexcept {
   try {
     return platform::WriteFileAtomic(path, EncodeTextLines(lines, utf8Bom));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
     return false;
   }
 }

@@ -2,7 +2,13 @@
 // Text files as lists of lines, the way the host and the user's editors write them:
 // an optional byte-order mark chooses UTF-8 or UTF-16, otherwise the bytes are in
 // the system's ANSI code page.
+//
+// The whole-file functions (DecodeTextLines, LoadTextFile, SaveTextFile) throw
+// nothing: every failure, an exhausted memory included, comes back as a result, so
+// their callers need no try. The pieces they are built from let std::bad_alloc pass,
+// for callers that catch at their own boundary (the exchange-file reader).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,24 +18,33 @@ namespace k482 {
 enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
 
 struct TextFileContent {
-  bool ok = false;  // false when the file could not be opened or read
+  bool ok = false;  // false when the file could not be opened, read or held in memory
   TextEncoding encoding = TextEncoding::Ansi;
   std::vector<std::u16string> lines;
 };
 
-// Decodes bytes by their byte-order mark (the mark is skipped) and cuts them into
-// lines at CR LF, a lone CR or a lone LF. A final break adds no empty line; a NUL
-// code unit ends the text. Invalid UTF-8 after the UTF-8 mark becomes U+FFFD.
-TextFileContent DecodeTextLines(std::string_view bytes);
+// --- the pieces ------------------------------------------------------------------
+// Sets the encoding that the byte-order mark at the start of bytes names (Ansi when
+// there is none) and returns the length of the mark in bytes.
+size_t FindEncoding(std::string_view bytes, TextEncoding& encoding) noexcept;
+// Decodes bytes that follow the mark. Invalid UTF-8 becomes U+FFFD; an odd last
+// byte of UTF-16 is dropped.
+std::u16string DecodeBytes(std::string_view bytes, TextEncoding encoding);
+// FindEncoding and DecodeBytes in one; the mark is skipped.
 std::u16string DecodeText(std::string_view bytes, TextEncoding* found = nullptr);
-TextFileContent LoadTextFile(std::u16string_view path);
-
-// Writes every line followed by CR LF, as UTF-8 with the mark or in the ANSI code
-// page. The target is replaced atomically (a sibling temporary file is renamed over
-// it): readers see the old file or the complete new one. False when writing failed;
-// the target is then as it was before.
-bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                  bool utf8Bom);
+// Every line followed by CR LF, as UTF-8 with the mark or in the ANSI code page.
 std::string EncodeTextLines(const std::vector<std::u16string>& lines, bool utf8Bom);
+
+// --- whole files: nothing here throws ----------------------------------------------
+// Decodes bytes by their mark and cuts them into lines at CR LF, a lone CR or a lone
+// LF. A final break adds no empty line; a NUL code unit ends the text.
+TextFileContent DecodeTextLines(std::string_view bytes) noexcept;
+TextFileContent LoadTextFile(std::u16string_view path) noexcept;
+
+// Writes EncodeTextLines(lines, utf8Bom). The target is replaced atomically (a
+// sibling temporary file is renamed over it): readers see the old file or the
+// complete new one. False when writing failed; the target is then as it was before.
+bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
+                  bool utf8Bom) noexcept;
 
 }  // namespace k482

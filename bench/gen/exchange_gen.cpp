@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/platform.h"
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482::bench {
 

@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "platform/platform.h"
+#include "platform/unicode.h"
 #include "util/myfunc.h"
-#include "util/unicode.h"
 
 namespace k482::bench {
 

@@ -15,9 +15,9 @@
 #include "app/parts_list.h"
 #include "app/parts_list_reference.h"
 #include "platform/platform.h"
+#include "platform/unicode.h"
 #include "support/test_support.h"
 #include "util/myfunc.h"
-#include "util/unicode.h"
 
 namespace k482 {
 namespace {

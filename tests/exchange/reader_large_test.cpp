@@ -10,9 +10,9 @@
 
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
+#include "platform/unicode.h"
 #include "support/test_support.h"
 #include "util/myfunc.h"
-#include "util/unicode.h"
 
 namespace k482 {
 namespace {

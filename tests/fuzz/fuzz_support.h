@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482::fuzz {
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace k482::test {
 
@@ -31,6 +32,8 @@ std::filesystem::path Utf8Path(std::string_view utf8);
 
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& path);
+// Names of the entries of a folder, sorted.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
 // Full path of a file under tests/fixtures.
 std::filesystem::path Fixture(std::string_view relative);

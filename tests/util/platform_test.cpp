@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,20 +16,11 @@ namespace k482 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FolderEntries;
 using test::ReadBytes;
 using test::TempDir;
 using test::U16;
 using test::WriteBytes;
-
-// Names of the entries of a folder, sorted.
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(AnsiCodePage, IsShiftJis) {
   // 部品 in Shift_JIS; on Windows this holds only in a Japanese locale (code page 932).

@@ -1,6 +1,11 @@
 #pragma once
 // Conversions between UTF-8 and UTF-16 that never fail: invalid sequences and lone
 // surrogates become U+FFFD.
+//
+// They ask nothing of the operating system and so are no part of the seam (hence the
+// namespace k482, not k482::platform). They live on this floor because the POSIX
+// seam needs them for its paths, and every floor above reads UTF-8 and UTF-16
+// through them: kept in util/ they would make platform/ reach up a floor.
 
 #include <string>
 #include <string_view>

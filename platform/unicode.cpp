@@ -1,4 +1,4 @@
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482 {
 
@@ -16,7 +16,9 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -81,7 +83,6 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
   return out;
 }
 
-// UTF-16 code units from byte pairs; an odd last byte is no code unit and is dropped.
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string out;
   out.resize(bytes.size() / 2);
