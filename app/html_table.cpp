@@ -1,6 +1,6 @@
 #include "app/html_table.h"
 
-#include "util/unicode.h"
+#include "platform/unicode.h"
 
 namespace k482 {
 

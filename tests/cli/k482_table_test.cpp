@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/html_table.h"
+#include "platform/unicode.h"
 #include "support/test_support.h"
-#include "util/unicode.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
