@@ -1,18 +1,24 @@
+# shellcheck shell=bash
 # Shared by the scripts: building, the Wine prefix and the virtual display.
 
-# k482_build DIR [CMAKE_ARGS...]: configures (once) and builds the tree in DIR.
+k482_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# k482_build PRESET DIR [CMAKE_ARGS...]: configures the tree in DIR with a configure
+# preset of CMakePresets.json and builds it.
 k482_build() {
-  local dir=$1
-  shift
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
+  local preset=$1 dir=$2
+  shift 2
+  (cd "$k482_root" && cmake --preset "$preset" -B "$dir" "$@" >/dev/null) &&
     cmake --build "$dir" -j"$(nproc)"
 }
 
-# Creates the Wine prefix named by WINEPREFIX once; later runs reuse it.
+# Sets up Wine for the product's tests and creates the prefix named by WINEPREFIX on
+# first use; later runs reuse it. The Japanese locale gives the ANSI code page 932.
 k482_wine_prefix() {
-  export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
+  export WINEPREFIX LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    echo "== creating the Wine prefix"
+    echo "== creating the Wine prefix $WINEPREFIX" >&2
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 build=${K482_BUILD_DIR:-$root/build}/linux
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
+  (cd "$root" && cmake --preset linux -B "$build") >&2
 fi
 cmake --build "$build" --target k482-table -j"$(nproc)" >&2
 

@@ -1,16 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows executable under 64-bit Wine with a Japanese locale, so that the
 # process ANSI code page is 932. The prefix lives in the build folder (WINEPREFIX,
-# set by the caller or by CTest).
+# set by the caller or by CTest) and is created on first use.
 set -euo pipefail
-export LC_ALL=${LC_ALL:-ja_JP.UTF-8}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-: "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
-export WINEPREFIX
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  mkdir -p "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w || true
-fi
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+k482_wine_prefix
 exec wine "$@"

@@ -4,136 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/html_table.h"
+#include "cli/run_program.h"
 #include "platform/unicode.h"
 #include "support/test_support.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#else
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-#endif
 
 namespace k482 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Outcome;
 using test::TempDir;
 using test::Utf8Path;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// The executable's own path as this process can start it. Under Wine the build's
-// Linux path is reached through drive Z:.
-fs::path TableExe() {
-  std::string path = K482_TABLE_EXE;
-#ifdef _WIN32
-  if (!path.empty() && path[0] == '/') {
-    for (auto& c : path) c = c == '/' ? '\\' : c;
-    path = "Z:" + path;
-  }
-#endif
-  return Utf8Path(path);
-}
-
-#ifdef _WIN32
-// One argument as the C runtime of the child splits it again.
-std::wstring QuoteArg(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
-
-int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::path& errFile) {
-  std::vector<std::wstring> quoted;
-  for (const auto& a : argv) quoted.push_back(QuoteArg(a.wstring()));
-  std::vector<const wchar_t*> args;
-  for (const auto& q : quoted) args.push_back(q.c_str());
-  args.push_back(nullptr);
-  // The child inherits this process's standard handles: point them at the files
-  // for the time of the call.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int savedOut = _dup(1);
-  const int savedErr = _dup(2);
-  const int outFd = _wopen(outFile.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
-  const int errFd = _wopen(errFile.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
-  _dup2(outFd, 1);
-  _dup2(errFd, 2);
-  const intptr_t status = _wspawnv(_P_WAIT, argv[0].c_str(), args.data());
-  _dup2(savedOut, 1);
-  _dup2(savedErr, 2);
-  _close(outFd);
-  _close(errFd);
-  _close(savedOut);
-  _close(savedErr);
-  return static_cast<int>(status);
-}
-#else
-int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::path& errFile) {
-  std::vector<std::string> strings;
-  for (const auto& a : argv) strings.push_back(a.string());
-  std::vector<char*> args;
-  for (auto& s : strings) args.push_back(s.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-#endif
 
 class TableCommand : public ::testing::Test {
  protected:
   // Runs k482-table with the arguments (UTF-8 texts or paths).
   Outcome Run(const std::vector<fs::path>& args) {
-    std::vector<fs::path> argv = {TableExe()};
+    std::vector<fs::path> argv = {test::BuiltProgram(K482_TABLE_EXE)};
     argv.insert(argv.end(), args.begin(), args.end());
-    const fs::path outFile = io_.path() / "stdout.bin";
-    const fs::path errFile = io_.path() / "stderr.bin";
-    Outcome o;
-    o.status = Spawn(argv, outFile, errFile);
-    o.out = test::ReadBytes(outFile);
-    o.err = test::ReadBytes(errFile);
-    // Messages are lines of text; on Windows the C runtime ends them with CR LF.
-    std::erase(o.err, '\r');
-    return o;
+    return test::RunProgram(argv);
   }
 
   // The drawing: texts ボルト(M8) twice, ボルト and ナット; blocks ボルト, ワッシャー and
@@ -145,7 +39,6 @@ class TableCommand : public ::testing::Test {
     return target;
   }
 
-  TempDir io_;    // where the child's output is caught
   TempDir work_;  // the job's files
 };
 
