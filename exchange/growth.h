@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "exchange/codes.h"
 #include "exchange/draw_data.h"
 
 namespace k482 {
@@ -30,7 +31,7 @@ T& AppendGrown(std::vector<T>& array, int32_t& count) {
 // with the record's position, the record appended by the growth rule and cleared,
 // and the working attributes copied into it. Returns the new record.
 template <typename T>
-T& AppendEntity(TDrawData& d, int32_t kind, std::vector<T>& array, int32_t& count) {
+T& AppendEntity(TDrawData& d, EntKind kind, std::vector<T>& array, int32_t& count) {
   d.SetEntNo(kind, count);
   T& record = AppendGrown(array, count);
   record = T{};

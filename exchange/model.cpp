@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/codes.h"
 #include "exchange/draw_data.h"
 #include "exchange/growth.h"
 #include "util/myfunc.h"
@@ -73,13 +74,13 @@ void TDrawData::DataInit() {
   CurMjsC = 1;
   CurFont.clear();
 
-  IPoints.assign(100, TIndPoint{});
+  IPoints.assign(kMaxIndicatedPoint + 1, TIndPoint{});
   IPointN = 0;
   WidF = false;
-  LGrpStat.assign(16, 0);
-  LGrpName.assign(16, std::u16string());
-  LayStat.assign(256, 0);
-  LayName.assign(256, std::u16string());
+  LGrpStat.assign(kLayerCount, 0);
+  LGrpName.assign(kLayerCount, std::u16string());
+  LayStat.assign(kLayerCount * kLayerCount, 0);
+  LayName.assign(kLayerCount * kLayerCount, std::u16string());
 
   Empty(EntNo, EntN);
   Empty(EntLine, EntLineN);
@@ -159,7 +160,7 @@ void TDrawData::SetEntAttr(TEntAttr& at) const {
 void TDrawData::FillNewText(TEntText& txt) const {
   txt.cc = w_Mbs;
   txt.cn = w_Mjs;
-  if (w_Mjs >= 1 && w_Mjs <= 10) {
+  if (IsTableTextType(w_Mjs)) {
     // A text type of the table gives sizes and colour, whatever the free size holds.
     const TMojiType& type = Mojisyu[static_cast<size_t>(w_Mjs)];
     txt.mw = type.w;

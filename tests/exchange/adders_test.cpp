@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,67 @@ TEST(Adders, RefuseDegenerateInputSilentlyAndStoreTheRest) {
       EXPECT_EQ(d.EntN, 1) << c.what;
       EXPECT_EQ(CountOf(d, c.kind), CountOf(before, c.kind)) << c.what;
       EXPECT_EQ(d.EntNo.size(), before.EntNo.size()) << c.what;
+    }
+  }
+}
+
+// Each adder refuses exactly what the command of the same stem drops, for values
+// that are infinite or not numbers as well. (The arc alone differs by design: its
+// void h is replaced, so it keeps h at 1 here.)
+TEST(Adders, RefuseWhatTheCommandOfTheSameStemDrops) {
+  using Call = std::function<void(TDrawData&, double, double, double)>;
+  struct Stem {
+    const char* name;
+    Call add;
+    Call write;
+  };
+  const std::vector<Stem> stems = {
+      {"line", [](TDrawData& d, double a, double b, double) { d.A_Line(0, 0, a, b); },
+       [](TDrawData& d, double a, double b, double) { d.S_Line(0, 0, a, b); }},
+      {"circle", [](TDrawData& d, double a, double, double) { d.A_Circle(0, 0, a); },
+       [](TDrawData& d, double a, double, double) { d.S_Circle(0, 0, a); }},
+      {"arc", [](TDrawData& d, double a, double, double) { d.A_Arc(0, 0, a, 0, 90, 1, 0); },
+       [](TDrawData& d, double a, double, double) { d.S_Arc(0, 0, a, 0, 90, 1, 0); }},
+      {"text", [](TDrawData& d, double a, double b, double) { d.A_Text(0, 0, 0, a, b, u"t"); },
+       [](TDrawData& d, double a, double b, double) { d.S_Text(0, 0, 0, a, b, u"t"); }},
+      {"dimension",
+       [](TDrawData& d, double a, double b, double c) { d.A_Dim(0, 0, a, b, 0, 0, c, 0, u""); },
+       [](TDrawData& d, double a, double b, double c) { d.S_Dim(0, 0, a, b, 0, 0, c, 0, u""); }},
+      {"solid2", [](TDrawData& d, double a, double b, double) { d.A_Solid2(0, 0, a, b); },
+       [](TDrawData& d, double a, double b, double) { d.S_Solid2(0, 0, a, b); }},
+      {"solid3", [](TDrawData& d, double a, double b, double c) { d.A_Solid3(0, 0, a, b, c, 10); },
+       [](TDrawData& d, double a, double b, double c) { d.S_Solid3(0, 0, a, b, c, 10); }},
+      {"solid4",
+       [](TDrawData& d, double a, double b, double c) { d.A_Solid4(0, 0, a, 0, b, c, 0, c); },
+       [](TDrawData& d, double a, double b, double c) { d.S_Solid4(0, 0, a, 0, b, c, 0, c); }},
+      {"solidC",
+       [](TDrawData& d, double a, double b, double) { d.A_SolidC(0, 0, a, b, 0, 0, 90, 5); },
+       [](TDrawData& d, double a, double b, double) { d.S_SolidC(0, 0, a, b, 0, 0, 90, 5); }},
+      {"solidD",
+       [](TDrawData& d, double a, double b, double) { d.A_SolidD(0, 0, a, b, 0, 0, 90, 0); },
+       [](TDrawData& d, double a, double b, double) { d.S_SolidD(0, 0, a, b, 0, 0, 90, 0); }},
+      {"solidO",
+       [](TDrawData& d, double a, double b, double c) { d.A_SolidO(0, 0, a, c, 0, 0, 90, b); },
+       [](TDrawData& d, double a, double b, double c) { d.S_SolidO(0, 0, a, c, 0, 0, 90, b); }},
+      {"solidG",
+       [](TDrawData& d, double a, double b, double c) { d.A_SolidG(0, 0, a, c, 0, 0, 90, b); },
+       [](TDrawData& d, double a, double b, double c) { d.S_SolidG(0, 0, a, c, 0, 0, 90, b); }},
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {nan, inf, -inf, -1, 0, kBelowEps, kEpsDouble, 9.9, 10};
+  for (const Stem& stem : stems) {
+    for (const double a : values) {
+      for (const double b : values) {
+        for (const double c : values) {
+          TDrawData d;
+          stem.add(d, a, b, c);
+          stem.write(d, a, b, c);
+          EXPECT_EQ(d.EntN > 0, d.t_MemN > 0)
+              << stem.name << " (" << a << ", " << b << ", " << c << ")"
+              << (d.EntN > 0 ? ": stored but not written" : ": written but refused");
+        }
+      }
     }
   }
 }
