@@ -62,10 +62,10 @@ void TDrawData::S_PLineEnd() {
 }
 
 void TDrawData::S_PLineSet(double px1, double py1, double px2, double py2) {
-  if (t_PLineN < 0) t_PLineN = 0;
-  ++t_PLineN;
+  const int32_t count = std::max(t_PLineN, 0) + 1;
   // The buffer grows by exactly one segment; polylines are short and built once.
-  t_PLine.resize(static_cast<size_t>(t_PLineN));
+  t_PLine.resize(static_cast<size_t>(count));
+  t_PLineN = count;
   TPLine& segment = t_PLine.back();
   segment.x1 = px1;
   segment.y1 = py1;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -269,7 +270,7 @@ void DecodeBlock(std::string_view bytes, TextEncoding encoding, std::u16string& 
 
 }  // namespace
 
-bool TDrawData::OpenTempFile(std::u16string_view fn) {
+bool TDrawData::OpenTempFile(std::u16string_view fn) try {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   std::string bytes;
@@ -306,6 +307,10 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) {
     }
   }
   return true;
+} catch (const std::exception&) {
+  // The library's boundary: a failure part way, such as running out of memory, is
+  // reported by the result and keeps what was read so far.
+  return false;
 }
 
 void TDrawData::ReadTempLine(std::u16string_view line) {

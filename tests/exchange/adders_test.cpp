@@ -13,6 +13,7 @@
 
 #include "exchange/access.h"
 #include "exchange/draw_data.h"
+#include "tests/exchange/entity_index.h"
 
 namespace k482 {
 namespace {
@@ -25,38 +26,7 @@ const double kEpsDouble = 1e-10;
 const double kBelowEps = std::nextafter(1e-10, 0.0);
 
 int32_t CountOf(const TDrawData& d, int32_t kind) {
-  switch (kind) {
-    case 1:
-      return d.EntLineN;
-    case 2:
-      return d.EntCircN;
-    case 3:
-      return d.EntArcN;
-    case 4:
-      return d.EntTextN;
-    case 5:
-      return d.EntPntN;
-    case 6:
-      return d.EntMarkN;
-    case 7:
-      return d.EntDimN;
-    case 9:
-      return d.EntSld2N;
-    case 10:
-      return d.EntSld3N;
-    case 11:
-      return d.EntSld4N;
-    case 12:
-      return d.EntSldCN;
-    case 13:
-      return d.EntSldEN;
-    case 14:
-      return d.EntSldON;
-    case 15:
-      return d.EntSldGN;
-    default:
-      return -1;
-  }
+  return kind >= 1 && kind <= 15 ? test::EntityCounts(d)[static_cast<size_t>(kind)] : -1;
 }
 
 const TEntAttr& LastAttr(const TDrawData& d, int32_t kind) {
