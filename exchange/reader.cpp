@@ -131,10 +131,6 @@ double ReadFloat(View s) {
   return static_cast<double>(value);
 }
 
-bool Meet(TCorner a, TCorner b) {
-  return ReaderSolidCoincide(a.x, a.y, b.x, b.y);
-}
-
 // The text kind of a text keyword ("ch" 0 .. "c2" 9), -1 for any other field.
 int32_t TextKind(View f0) {
   if (f0.size() != 2 || f0[0] != u'c') return -1;
@@ -731,9 +727,9 @@ void TDrawData::ReadSolid(const TReadFields& f) {
     solid2(p1, p2);
   } else if (f.n == 7) {
     const TCorner p3{f.F(5), f.F(6)};
-    if (Meet(p1, p2)) {
+    if (ReaderSolidCoincide(p1, p2)) {
       solid2(p1, p3);
-    } else if (Meet(p2, p3)) {
+    } else if (ReaderSolidCoincide(p2, p3)) {
       solid2(p1, p2);
     } else {
       solid3(p1, p2, p3);
@@ -741,17 +737,18 @@ void TDrawData::ReadSolid(const TReadFields& f) {
   } else {
     const TCorner p3{f.F(5), f.F(6)};
     const TCorner p4{f.F(7), f.F(8)};
-    if (Meet(p2, p1) && Meet(p3, p1)) {
+    if (ReaderSolidCoincide(p2, p1) && ReaderSolidCoincide(p3, p1)) {
       solid2(p1, p4);
-    } else if (Meet(p3, p2) && Meet(p4, p2)) {
+    } else if (ReaderSolidCoincide(p3, p2) && ReaderSolidCoincide(p4, p2)) {
       solid2(p1, p2);
-    } else if (Meet(p1, p2) && Meet(p3, p4)) {
+    } else if (ReaderSolidCoincide(p1, p2) && ReaderSolidCoincide(p3, p4)) {
       solid2(p1, p3);
-    } else if (Meet(p4, p1) || Meet(p4, p2) || Meet(p4, p3)) {
+    } else if (ReaderSolidCoincide(p4, p1) || ReaderSolidCoincide(p4, p2) ||
+               ReaderSolidCoincide(p4, p3)) {
       solid3(p1, p2, p3);
-    } else if (Meet(p3, p1) || Meet(p3, p2)) {
+    } else if (ReaderSolidCoincide(p3, p1) || ReaderSolidCoincide(p3, p2)) {
       solid3(p1, p2, p4);
-    } else if (Meet(p2, p1)) {
+    } else if (ReaderSolidCoincide(p2, p1)) {
       solid3(p1, p3, p4);
     } else {
       TEntSld4& s = AppendEntity(*this, kKindSolid4, EntSld4, EntSld4N);

@@ -21,6 +21,10 @@
 
 namespace k482 {
 
+struct TCorner {
+  double x, y;
+};
+
 inline constexpr long double kWriterTolerance = 1e-10L;
 inline constexpr long double kReaderSolidTolerance = 1e-12L;
 
@@ -36,9 +40,9 @@ inline bool WriterCoincide(double xa, double ya, double xb, double yb) {
 
 // Reader: two corners of a solid coincide when both coordinate differences are at
 // most kReaderSolidTolerance.
-inline bool ReaderSolidCoincide(double xa, double ya, double xb, double yb) {
-  return ExtendedAbsDiff(xa, xb) <= kReaderSolidTolerance &&
-         ExtendedAbsDiff(ya, yb) <= kReaderSolidTolerance;
+inline bool ReaderSolidCoincide(TCorner a, TCorner b) {
+  return ExtendedAbsDiff(a.x, b.x) <= kReaderSolidTolerance &&
+         ExtendedAbsDiff(a.y, b.y) <= kReaderSolidTolerance;
 }
 
 // A vector is null when both its components are at most kWriterTolerance in size.
@@ -98,10 +102,6 @@ inline void ReplaceMarkArguments(double& bai, int32_t& cod) {
   cod = InRangeOr(cod, kMinMarkCode, kMaxMarkCode, kDefaultMarkCode);
   if (IsVoidValue(bai)) bai = 1.0;
 }
-
-struct TCorner {
-  double x, y;
-};
 
 // What a four-point solid keeps of its corners: all four, the three of a triangle
 // when two neighbouring corners meet (the triangle is tested again as such), or
