@@ -215,15 +215,18 @@ TEST(Adders, RefuseWhatTheCommandOfTheSameStemDrops) {
   const double inf = std::numeric_limits<double>::infinity();
   const double values[] = {nan, inf, -inf, -1, 0, kBelowEps, kEpsDouble, 9.9, 10};
   for (const Stem& stem : stems) {
+    TDrawData d;
     for (const double a : values) {
       for (const double b : values) {
         for (const double c : values) {
-          TDrawData d;
+          const int32_t entities = d.EntN;
+          const int32_t lines = d.t_MemN;
           stem.add(d, a, b, c);
           stem.write(d, a, b, c);
-          EXPECT_EQ(d.EntN > 0, d.t_MemN > 0)
+          const bool stored = d.EntN > entities;
+          EXPECT_EQ(stored, d.t_MemN > lines)
               << stem.name << " (" << a << ", " << b << ", " << c << ")"
-              << (d.EntN > 0 ? ": stored but not written" : ": written but refused");
+              << (stored ? ": stored but not written" : ": written but refused");
         }
       }
     }

@@ -209,6 +209,7 @@ TEST(OutOfMemory, WritingReportsItAndLeavesNoFile) {
       EXPECT_FALSE(written) << "allocation " << n;
       EXPECT_TRUE(Entries(dir.path()).empty()) << "allocation " << n << " leaves a file";
     }
+    EXPECT_GT(n, 0) << "no allocation was made to fail";
     EXPECT_LT(n, kAllocationLimit);
   }
 }
@@ -248,6 +249,7 @@ TEST(OutOfMemory, ReadingReportsItAndKeepsWhatWasRead) {
       EXPECT_EQ(d.EntNo[static_cast<size_t>(i)].yn, complete.EntNo[static_cast<size_t>(i)].yn);
     }
   }
+  EXPECT_GT(n, 0) << "no allocation was made to fail";
   EXPECT_LT(n, kAllocationLimit);
 }
 
