@@ -4,6 +4,7 @@
 // Each command remembers the value it last wrote (the w_ fields) and writes its line
 // only when the value changes or its force flag is set; S_Init sets every flag.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -199,16 +200,15 @@ void TDrawData::S_SColRGB(int32_t r, int32_t g, int32_t b) {
 }
 
 void TDrawData::S_Attr(int32_t att) {
-  S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+  static constexpr std::array<std::u16string_view, 5> kLines = {u"z1", u"z2", u"z3", u"z4", u"z5"};
+  const int32_t bits = HostAttrBits(att);
+  for (size_t k = 0; k < kLines.size(); ++k) {
+    if ((bits & (1 << k)) != 0) SendMem(kLines[k]);
+  }
 }
 
 void TDrawData::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  if (at1) SendMem(u"z1");
-  if (at2) SendMem(u"z2");
-  if (at3) SendMem(u"z3");
-  // Attribute 4 goes to the host only without attribute 5.
-  if (at4 && !at5) SendMem(u"z4");
-  if (at5) SendMem(u"z5");
+  S_Attr((at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 ? 8 : 0) | (at5 ? 16 : 0));
 }
 
 void TDrawData::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {

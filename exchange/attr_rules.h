@@ -36,6 +36,13 @@ inline bool NamesCurrentFont(std::u16string_view fnt) {
   return fnt.empty() || fnt == u"<>";
 }
 
+// The attribute bits 1, 2, 4, 8, 16 ("z1" .. "z5") as the host takes them: 8 only
+// without 16; higher bits are dropped.
+constexpr int32_t HostAttrBits(int32_t att) {
+  const int32_t bits = att & 31;
+  return (bits & 16) != 0 ? (bits & ~8) : bits;
+}
+
 // The RGB value of three components; a component outside 0..255 counts as 0.
 inline int32_t PackRgbOrZero(int32_t r, int32_t g, int32_t b) {
   return MakeRGB(InRangeOr(r, 0, kMaxRgbComponent, 0), InRangeOr(g, 0, kMaxRgbComponent, 0),

@@ -129,10 +129,8 @@ void TDrawData::A_SColRGB(int32_t r, int32_t g, int32_t b) {
 }
 
 void TDrawData::A_Attr(int32_t att) {
-  // The rule by which S_Attr writes "z1" .. "z5": attribute 4 only without 5.
-  int32_t bits = att & (1 | 2 | 4 | 16);
-  if ((att & 8) != 0 && (att & 16) == 0) bits |= 8;
-  w_Attr = bits;
+  // The bits that S_Attr would write as "z1" .. "z5".
+  w_Attr = HostAttrBits(att);
 }
 
 }  // namespace k482
