@@ -15,10 +15,10 @@
 // Failures: nothing here throws to the caller, and nothing is logged. Bad values are
 // replaced by a stated default, degenerate geometry is dropped without a word, and
 // the file operations report any failure, running out of memory included, by their
-// result. The one exception that passes is std::bad_alloc from an operation that
-// only grows the object in memory (a command, an entity, a copy of the object): it
-// has no result to report by, and dropping its line or entity unseen would lose it.
-// The counts, arrays and index then still agree.
+// result. The one exception that passes is std::bad_alloc when memory runs out in
+// an operation that works in memory only (creating, copying or resetting the object,
+// a command, an entity): it has no result to report by, and dropping its line or
+// entity unseen would lose it. The counts, arrays and index then still agree.
 
 #include <array>
 #include <cstdint>
