@@ -3,43 +3,19 @@
 // working attributes or with a given attribute record. Degenerate input is refused
 // silently, by the tests of the command of the same name.
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exchange/codes.h"
 #include "exchange/draw_data.h"
 #include "exchange/growth.h"
 #include "exchange/tolerance.h"
-#include "util/myfunc.h"
 
 namespace k482 {
 
 namespace {
-
-// Entity kinds of the index.
-constexpr int32_t kKindLine = 1;
-constexpr int32_t kKindCircle = 2;
-constexpr int32_t kKindArc = 3;
-constexpr int32_t kKindText = 4;
-constexpr int32_t kKindPoint = 5;
-constexpr int32_t kKindMark = 6;
-constexpr int32_t kKindDim = 7;
-constexpr int32_t kKindSolid2 = 9;
-constexpr int32_t kKindSolid3 = 10;
-constexpr int32_t kKindSolid4 = 11;
-constexpr int32_t kKindSolidC = 12;
-constexpr int32_t kKindSolidE = 13;
-constexpr int32_t kKindSolidO = 14;
-constexpr int32_t kKindSolidG = 15;
-
-// The text kind of every dimension text (the "cs" keyword).
-constexpr int32_t kDimTextKind = 2;
-
-bool IsBlankText(std::u16string_view text) {
-  return StripBlanks(text).empty();
-}
 
 // The attribute-record overloads: run the plain adder; when it stored an entity,
 // the given record replaces the attributes of the new last record.
@@ -55,7 +31,7 @@ void AddWithAttr(const TEntAttr& at, std::vector<T>& array, const int32_t& count
 // --- plain overloads: the working attributes ----------------------------------------
 
 void TDrawData::A_Line(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  if (WriterCoincide(ax1, ay1, ax2, ay2)) return;
   TEntLine& rec = AppendEntity(*this, kKindLine, EntLine, EntLineN);
   rec.x1 = ax1;
   rec.y1 = ay1;
@@ -71,8 +47,7 @@ void TDrawData::A_Ten(double ax, double ay) {
 }
 
 void TDrawData::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-  if (acod < -7 || acod > 11) acod = -3;
-  if (IsVoidValue(abai)) abai = 1.0;
+  ReplaceMarkArguments(abai, acod);
   TEntMark& rec = AppendEntity(*this, kKindMark, EntMark, EntMarkN);
   rec.att.Col = w_PtCol;
   rec.px = ax;
@@ -106,10 +81,9 @@ void TDrawData::A_Arc(double ax, double ay, double ar, double asa, double aea, d
 
 void TDrawData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
                        std::u16string_view am) {
-  if (ano < 0 || ano > 9) ano = 0;
-  if (IsNullVector(ax2, ay2) || IsBlankText(am)) return;
+  if (IsVoidText(ax2, ay2, am)) return;
   TEntText& rec = AppendEntity(*this, kKindText, EntText, EntTextN);
-  rec.no = ano;
+  rec.no = TextKindOrDefault(ano);
   FillNewText(rec);
   rec.x1 = ax1;
   rec.y1 = ay1;
@@ -120,7 +94,7 @@ void TDrawData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double a
 
 void TDrawData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                       double tx2, double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2) || IsNullVector(tx2, ty2)) return;
+  if (IsVoidDim(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   std::u16string text = IsBlankText(m) ? DimLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
 
   TEntDim& rec = AppendEntity(*this, kKindDim, EntDim, EntDimN);
@@ -142,7 +116,7 @@ void TDrawData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1
 }
 
 void TDrawData::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  if (WriterCoincide(ax1, ay1, ax2, ay2)) return;
   TEntSld2& rec = AppendEntity(*this, kKindSolid2, EntSld2, EntSld2N);
   rec.Color = w_SlCol;
   rec.x1 = ax1;
@@ -152,10 +126,7 @@ void TDrawData::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TDrawData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
-      Coincide(ax3, ay3, ax1, ay1)) {
-    return;
-  }
+  if (IsVoidTriangle(ax1, ay1, ax2, ay2, ax3, ay3)) return;
   TEntSld3& rec = AppendEntity(*this, kKindSolid3, EntSld3, EntSld3N);
   rec.Color = w_SlCol;
   rec.x1 = ax1;
@@ -168,14 +139,10 @@ void TDrawData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double 
 
 void TDrawData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                          double ax4, double ay4) {
-  // A quadrilateral whose neighbouring corners meet is a triangle; one whose
-  // opposite corners meet has no area. The first rule that holds decides.
-  if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-  if (Coincide(ax3, ay3, ax1, ay1)) return;
-  if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-  if (Coincide(ax4, ay4, ax2, ay2)) return;
-  if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  const TSolid4Reduction r = ReduceSolid4({{{ax1, ay1}, {ax2, ay2}, {ax3, ay3}, {ax4, ay4}}});
+  const auto& p = r.corners;
+  if (r.count == 3) return A_Solid3(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+  if (r.count == 0) return;
 
   TEntSld4& rec = AppendEntity(*this, kKindSolid4, EntSld4, EntSld4N);
   rec.Color = w_SlCol;
@@ -219,39 +186,32 @@ void FillSolidD(TEntSldD& rec, int32_t color, double ax, double ay, double ar, d
   rec.ri = ari;
 }
 
-// Inner radius above the tolerance and below the outer radius by more than it.
-bool IsVoidRing(double ar, double ari) {
-  return IsVoidRadius(ari) || static_cast<long double>(ari) >= static_cast<long double>(ar) - kEps;
-}
-
 }  // namespace
 
 void TDrawData::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                          double ada, int32_t acod) {
-  if (IsVoidRadius(ar) || IsVoidValue(ah)) return;
-  if (acod != 100 && acod != 5 && acod != 0 && acod != -1) return;
+  if (IsVoidArc(ar, ah) || !IsArcSolidCode(acod)) return;
   FillSolidC(AppendEntity(*this, kKindSolidC, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa,
              ada, acod);
 }
 
 void TDrawData::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                          double ada, int32_t acod) {
-  if (IsVoidRadius(ar) || IsVoidValue(ah)) return;
-  if (acod != 100 && acod != 0) return;
+  if (IsVoidArc(ar, ah) || !IsArcSolidECode(acod)) return;
   FillSolidC(AppendEntity(*this, kKindSolidE, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa,
              ada, acod);
 }
 
 void TDrawData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                          double ada, double ari) {
-  if (IsVoidRadius(ar) || IsVoidRing(ar, ari) || IsVoidValue(ah)) return;
+  if (IsVoidRing(ar, ari) || IsVoidValue(ah)) return;
   FillSolidD(AppendEntity(*this, kKindSolidO, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa,
              ada, ari);
 }
 
 void TDrawData::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                          double ada, double ari) {
-  if (IsVoidRadius(ar) || IsVoidRing(ar, ari) || IsVoidValue(ah)) return;
+  if (IsVoidRing(ar, ari) || IsVoidValue(ah)) return;
   FillSolidD(AppendEntity(*this, kKindSolidG, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa,
              ada, ari);
 }
@@ -295,7 +255,7 @@ void TDrawData::A_Dim(TEntAttr at, double lx1, double ly1, double lx2, double ly
   rec.lin.att = at;
   rec.txt.att = at;
   // A dimension text of a table type keeps that type's colour.
-  if (rec.txt.cn >= 1 && rec.txt.cn <= 10) {
+  if (IsTableTextType(rec.txt.cn)) {
     rec.txt.att.Col = Mojisyu[static_cast<size_t>(rec.txt.cn)].col;
   }
 }

@@ -4,10 +4,14 @@
 // Each command remembers the value it last wrote (the w_ fields) and writes its line
 // only when the value changes or its force flag is set; S_Init sets every flag.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "exchange/attr_rules.h"
+#include "exchange/codes.h"
+#include "exchange/command_text.h"
 #include "exchange/draw_data.h"
 #include "util/myfunc.h"
 
@@ -34,6 +38,14 @@ std::u16string HexText(int32_t n) {
 std::u16string KeyDec(std::u16string_view keyword, int32_t n) {
   std::u16string line(keyword);
   line += IntToText(n);
+  return line;
+}
+
+// The solid colour line: colour number 10 with the RGB value ("lc10 255").
+std::u16string SolidColourLine(int32_t rgb) {
+  std::u16string line = KeyDec(u"lc", kSolidColour);
+  line += u' ';
+  line += IntToText(rgb);
   return line;
 }
 
@@ -83,7 +95,7 @@ void TDrawData::S_Lay(int32_t lay) {
 }
 
 void TDrawData::S_Col(int32_t col, int32_t mode) {
-  if (mode == 1) col = ConvCol(col);
+  if (mode == kExternalNumbering) col = ConvCol(col);
   if (!w_FlgCol && col == w_Col) return;
   SendMem(KeyDec(u"lc", col));
   w_Col = col;
@@ -94,7 +106,7 @@ void TDrawData::S_Col(int32_t col, int32_t mode) {
 }
 
 void TDrawData::S_Ltp(int32_t ltp, int32_t mode) {
-  if (mode == 1) ltp = ConvLtp(ltp);
+  if (mode == kExternalNumbering) ltp = ConvLtp(ltp);
   if (!w_FlgLtp && ltp == w_Ltp) return;
   SendMem(KeyDec(u"lt", ltp));
   w_Ltp = ltp;
@@ -104,8 +116,7 @@ void TDrawData::S_Ltp(int32_t ltp, int32_t mode) {
 void TDrawData::S_Wid(int32_t wid) {
   // Widths go back only to a host that announced them.
   if (!WidF) return;
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
+  wid = WidthArgument(*this, wid);
   if (!w_FlgWid && wid == w_Wid) return;
   SendMem(KeyDec(u"lw", wid));
   w_Wid = wid;
@@ -113,16 +124,8 @@ void TDrawData::S_Wid(int32_t wid) {
 }
 
 void TDrawData::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ConvCol(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (mjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  if (mode == kExternalNumbering) col = ConvCol(col);
+  TextTypeArguments(*this, mjs, mw, mh, md, col);
   // The sizes are compared exactly: any change of a free size is a new text type.
   const bool changed =
       w_FlgMjs || mjs != w_Mjs ||
@@ -150,7 +153,7 @@ void TDrawData::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col,
 }
 
 void TDrawData::S_Mbs(int32_t mbs) {
-  if (mbs < 0 || mbs > 8) mbs = 0;
+  mbs = InRangeOr(mbs, 0, kMaxMbs, 0);
   if (!w_FlgMbs && mbs == w_Mbs) return;
   SendMem(KeyDec(u"cc", mbs));
   w_Mbs = mbs;
@@ -158,10 +161,10 @@ void TDrawData::S_Mbs(int32_t mbs) {
 }
 
 void TDrawData::S_Font(std::u16string_view fnt) {
-  std::u16string font = (fnt.empty() || fnt == u"<>") ? CurFont : std::u16string(fnt);
-  // The font ends the line after the quote mark; a line break or NUL inside the name
-  // would start a new command line in the file, so those are left out.
-  std::erase_if(font, [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
+  // The font runs to the end of its line. What would break the line is left out
+  // first, so that a name of nothing else stands for the current font as well.
+  std::u16string font = LineSafe(fnt);
+  if (NamesCurrentFont(font)) font = LineSafe(CurFont);
   if (!w_FlgFont && font == w_Font) return;
   SendMem(u"cn\"$" + font);
   w_Font = std::move(font);
@@ -169,7 +172,7 @@ void TDrawData::S_Font(std::u16string_view fnt) {
 }
 
 void TDrawData::S_PCol(int32_t col, int32_t mode) {
-  if (mode == 1) col = ConvCol(col);
+  if (mode == kExternalNumbering) col = ConvCol(col);
   if (!w_FlgPCol && col == w_PtCol) return;
   SendMem(KeyDec(u"pn", col));
   w_PtCol = col;
@@ -177,39 +180,35 @@ void TDrawData::S_PCol(int32_t col, int32_t mode) {
 }
 
 void TDrawData::S_SCol(int32_t col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
+  col = InRangeOr(col, 0, kMaxRgb, 0);
   // The line sets the line colour to 10 as well, so it is also due when the host's
   // line colour is something else.
-  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-  SendMem(KeyDec(u"lc10 ", col));
+  if (!w_FlgCol && w_Col == kSolidColour && !w_FlgSCol && col == w_SlCol) return;
+  SendMem(SolidColourLine(col));
   w_SlCol = col;
   w_FlgSCol = false;
-  w_Col = 10;
+  w_Col = kSolidColour;
   w_FlgCol = false;
 }
 
 void TDrawData::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-  if (r < 0 || r > 255) r = 0;
-  if (g < 0 || g > 255) g = 0;
-  if (b < 0 || b > 255) b = 0;
-  const int32_t v = MakeRGB(r, g, b);
+  const int32_t v = PackRgbOrZero(r, g, b);
   if (!w_FlgSCol && v == w_SlCol) return;
-  SendMem(KeyDec(u"lc10 ", v));
+  SendMem(SolidColourLine(v));
   w_SlCol = v;
   w_FlgSCol = false;
 }
 
 void TDrawData::S_Attr(int32_t att) {
-  S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+  static constexpr std::array<std::u16string_view, 5> kLines = {u"z1", u"z2", u"z3", u"z4", u"z5"};
+  const int32_t bits = HostAttrBits(att);
+  for (size_t k = 0; k < kLines.size(); ++k) {
+    if ((bits & (1 << k)) != 0) SendMem(kLines[k]);
+  }
 }
 
 void TDrawData::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  if (at1) SendMem(u"z1");
-  if (at2) SendMem(u"z2");
-  if (at3) SendMem(u"z3");
-  // Attribute 4 goes to the host only without attribute 5.
-  if (at4 && !at5) SendMem(u"z4");
-  if (at5) SendMem(u"z5");
+  S_Attr((at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 ? 8 : 0) | (at5 ? 16 : 0));
 }
 
 void TDrawData::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {

@@ -4,21 +4,17 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "exchange/attr_rules.h"
+#include "exchange/codes.h"
 #include "exchange/draw_data.h"
 #include "util/myfunc.h"
 
 namespace k482 {
 
 namespace {
-
-// Mode 1: the number is given in the external numbering and is mapped first.
-constexpr int32_t kExternalNumbering = 1;
-
-constexpr int32_t kMaxWidth = 30000;
-constexpr int32_t kMaxMbs = 8;
-constexpr int32_t kMaxRgb = 0xFFFFFF;
 
 struct TDisplayRgb {
   int32_t r, g, b;
@@ -56,10 +52,6 @@ constexpr std::array<TDisplayRgb, 16> kExtendedColours{{
     {128, 128, 128},  // 116
 }};
 
-int32_t ComponentOrZero(int32_t v) {
-  return v < 0 || v > 255 ? 0 : v;
-}
-
 }  // namespace
 
 int32_t TDrawData::GetColorDisp(int32_t col) const {
@@ -92,23 +84,12 @@ void TDrawData::A_Ltp(int32_t ltp, int32_t mode) {
 }
 
 void TDrawData::A_Wid(int32_t wid) {
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > kMaxWidth) wid = 0;  // also a current width out of range
-  w_Wid = wid;
+  w_Wid = WidthArgument(*this, wid);
 }
 
 void TDrawData::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
   if (mode == kExternalNumbering) col = ConvCol(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (mjs == 0) {
-      // The current free size, colour included, is a host number already.
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  TextTypeArguments(*this, mjs, mw, mh, md, col);
   // The free-size values are kept for every type; texts of types 1..10 take their
   // sizes and colour from Mojisyu when they are added.
   w_MjsW = mw;
@@ -120,15 +101,12 @@ void TDrawData::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col,
 }
 
 void TDrawData::A_Mbs(int32_t mbs) {
-  w_Mbs = mbs < 0 || mbs > kMaxMbs ? 0 : mbs;
+  w_Mbs = InRangeOr(mbs, 0, kMaxMbs, 0);
 }
 
 void TDrawData::A_Font(std::u16string_view fnt) {
-  if (fnt.empty() || fnt == u"<>") {
-    w_Font = CurFont;
-  } else {
-    w_Font = fnt;
-  }
+  // No line is written here, so nothing is left out of the name.
+  w_Font = NamesCurrentFont(fnt) ? CurFont : std::u16string(fnt);
 }
 
 void TDrawData::A_PCol(int32_t col, int32_t mode) {
@@ -138,23 +116,21 @@ void TDrawData::A_PCol(int32_t col, int32_t mode) {
 }
 
 void TDrawData::A_SCol(int32_t col) {
-  if (col < 0 || col > kMaxRgb) col = 0;
+  col = InRangeOr(col, 0, kMaxRgb, 0);
   w_SlCol = col;
   // Looked up as a colour number, not copied: only 1..9 and 101..116 give a colour.
   aSCol = GetColorDisp(col);
 }
 
 void TDrawData::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-  const int32_t v = MakeRGB(ComponentOrZero(r), ComponentOrZero(g), ComponentOrZero(b));
+  const int32_t v = PackRgbOrZero(r, g, b);
   w_SlCol = v;
   aSCol = v;
 }
 
 void TDrawData::A_Attr(int32_t att) {
-  // The rule by which S_Attr writes "z1" .. "z5": attribute 4 only without 5.
-  int32_t bits = att & (1 | 2 | 4 | 16);
-  if ((att & 8) != 0 && (att & 16) == 0) bits |= 8;
-  w_Attr = bits;
+  // The bits that S_Attr would write as "z1" .. "z5".
+  w_Attr = HostAttrBits(att);
 }
 
 }  // namespace k482

@@ -2,17 +2,17 @@
 // dimension, a bracketed group for a polyline). The lines carry only geometry and
 // text; the host draws them with the attributes that the attribute commands set.
 //
-// Degenerate input writes nothing. All geometric tests use one tolerance, 1e-10
-// drawing units, with differences and absolute values formed in extended precision.
+// Degenerate input writes nothing; the entity adders refuse the same input by the
+// same rules (tolerance.h).
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "exchange/codes.h"
+#include "exchange/command_text.h"
 #include "exchange/draw_data.h"
 #include "exchange/tolerance.h"
 #include "util/myfunc.h"
@@ -34,19 +34,22 @@ std::u16string RealsLine(std::u16string_view keyword, std::initializer_list<doub
   return line;
 }
 
-// A text ends its line after the quote mark and nothing is escaped in the file;
-// a line break or NUL inside it would cut the line and let the rest be read as a
-// command of its own, so those characters are left out.
-void AppendLineSafe(std::u16string& line, std::u16string_view text) {
-  for (const char16_t c : text) {
-    if (c != u'\r' && c != u'\n' && c != u'\0') line += c;
-  }
+// A text line: the kind's keyword and a blank, reals x1, y1, x2, y2, a blank, a quote
+// mark and the text, unquoted to the end of the line.
+std::u16string TextLine(int32_t kind, double x1, double y1, double x2, double y2,
+                        std::u16string_view text) {
+  std::u16string keyword(kTextKeywords[static_cast<size_t>(kind)]);
+  keyword += u' ';
+  std::u16string line = RealsLine(keyword, {x1, y1, x2, y2});
+  line += u" \"";
+  AppendLineSafe(line, text);
+  return line;
 }
 
 }  // namespace
 
 void TDrawData::S_Line(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (WriterCoincide(x1, y1, x2, y2)) return;
   SendMem(RealsLine(u"", {x1, y1, x2, y2}));
 }
 
@@ -59,10 +62,10 @@ void TDrawData::S_PLineEnd() {
 }
 
 void TDrawData::S_PLineSet(double px1, double py1, double px2, double py2) {
-  if (t_PLineN < 0) t_PLineN = 0;
-  ++t_PLineN;
+  const int32_t count = std::max(t_PLineN, 0) + 1;
   // The buffer grows by exactly one segment; polylines are short and built once.
-  t_PLine.resize(static_cast<size_t>(t_PLineN));
+  t_PLine.resize(static_cast<size_t>(count));
+  t_PLineN = count;
   TPLine& segment = t_PLine.back();
   segment.x1 = px1;
   segment.y1 = py1;
@@ -99,8 +102,7 @@ void TDrawData::S_Ten(double x, double y) {
 }
 
 void TDrawData::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (std::fabs(static_cast<long double>(bai)) <= kEps) bai = 1.0;
+  ReplaceMarkArguments(bai, cod);
   std::u16string line = RealsLine(u"pt ", {x, y, bai, ang});
   line += u' ';
   line += IntToText(cod);
@@ -113,36 +115,22 @@ void TDrawData::S_Circle(double x, double y, double r) {
 }
 
 void TDrawData::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (IsVoidRadius(r) || IsVoidValue(h)) return;
+  if (IsVoidArc(r, h)) return;
   SendMem(RealsLine(u"ci ", {x, y, r, sa, ea, h, ka}));
 }
 
 void TDrawData::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                        std::u16string_view m) {
-  static constexpr std::array<std::u16string_view, 10> kKeywords = {
-      u"ch ", u"cv ", u"cs ", u"cr ", u"co ", u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
-  // (x2, y2) is the text's direction and size, tested on its own.
-  if (IsNullVector(x2, y2)) return;
-  if (StripBlanks(m).empty()) return;
-  const std::u16string_view keyword =
-      (no >= 0 && no <= 9) ? kKeywords[static_cast<size_t>(no)] : kKeywords[0];
-  std::u16string line = RealsLine(keyword, {x1, y1, x2, y2});
-  line += u" \"";
-  AppendLineSafe(line, m);
-  SendMem(line);
+  if (IsVoidText(x2, y2, m)) return;
+  SendMem(TextLine(TextKindOrDefault(no), x1, y1, x2, y2, m));
 }
 
 void TDrawData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                       double tx2, double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2)) return;
-  if (IsNullVector(tx2, ty2)) return;
-  std::u16string line = RealsLine(u"cs ", {tx1, ty1, tx2, ty2});
-  line += u" \"";
-  if (StripBlanks(m).empty()) {
-    line += DimLengthText(lx1, ly1, lx2, ly2);
-  } else {
-    AppendLineSafe(line, m);
-  }
+  if (IsVoidDim(lx1, ly1, lx2, ly2, tx2, ty2)) return;
+  const std::u16string text =
+      IsBlankText(m) ? DimLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  const std::u16string line = TextLine(kDimTextKind, tx1, ty1, tx2, ty2, text);
   // "msg" tells the reader that the next line and "cs" line are one dimension.
   SendMem(u"msg");
   SendMem(RealsLine(u"", {lx1, ly1, lx2, ly2}));
@@ -150,32 +138,29 @@ void TDrawData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1
 }
 
 void TDrawData::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (WriterCoincide(x1, y1, x2, y2)) return;
   SendMem(RealsLine(u"sl ", {x1, y1, x2, y2}));
 }
 
 void TDrawData::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (Coincide(x1, y1, x2, y2) || Coincide(x1, y1, x3, y3) || Coincide(x2, y2, x3, y3)) return;
+  if (IsVoidTriangle(x1, y1, x2, y2, x3, y3)) return;
   SendMem(RealsLine(u"sl ", {x1, y1, x2, y2, x3, y3}));
 }
 
 void TDrawData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
                          double x4, double y4) {
-  // Two coinciding neighbouring corners leave a triangle (tested again by S_Solid3);
-  // coinciding opposite corners leave no area.
-  if (Coincide(x2, y2, x1, y1)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-  if (Coincide(x3, y3, x1, y1)) return;
-  if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-  if (Coincide(x4, y4, x2, y2)) return;
-  if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  SendMem(RealsLine(u"sl ", {x1, y1, x2, y2, x3, y3, x4, y4}));
+  const TSolid4Reduction r = ReduceSolid4({{{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}}});
+  const auto& p = r.corners;
+  if (r.count == 3) {
+    S_Solid3(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+  } else if (r.count == 4) {
+    SendMem(RealsLine(u"sl ", {x1, y1, x2, y2, x3, y3, x4, y4}));
+  }
 }
 
 void TDrawData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                          int32_t cod) {
-  if (IsVoidRadius(r) || IsVoidValue(h)) return;
-  if (cod != 100 && cod != 5 && cod != 0 && cod != -1) return;
+  if (IsVoidArc(r, h) || !IsArcSolidCode(cod)) return;
   std::u16string line = RealsLine(u"sc ", {x, y, r, h, ka, sa, da});
   line += u' ';
   line += IntToText(cod);
@@ -184,33 +169,22 @@ void TDrawData::S_SolidC(double x, double y, double r, double h, double ka, doub
 
 void TDrawData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                          int32_t cod) {
-  if (IsVoidRadius(r) || IsVoidValue(h)) return;
-  if (cod != 100 && cod != 0) return;
+  if (IsVoidArc(r, h) || !IsArcSolidECode(cod)) return;
   std::u16string line = RealsLine(u"se ", {x, y, r, h, ka, sa, da});
   line += u' ';
   line += IntToText(cod);
   SendMem(line);
 }
 
-namespace {
-
-// A ring needs an inner radius above the tolerance and clearly inside the outer one.
-bool VoidRing(double r, double ri) {
-  const long double inner = ri;
-  return IsVoidRadius(r) || inner <= kEps || !(inner < static_cast<long double>(r) - kEps);
-}
-
-}  // namespace
-
 void TDrawData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                          double ri) {
-  if (VoidRing(r, ri) || IsVoidValue(h)) return;
+  if (IsVoidRing(r, ri) || IsVoidValue(h)) return;
   SendMem(RealsLine(u"so ", {x, y, r, h, ka, sa, da, ri}));
 }
 
 void TDrawData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                          double ri) {
-  if (VoidRing(r, ri) || IsVoidValue(h)) return;
+  if (IsVoidRing(r, ri) || IsVoidValue(h)) return;
   SendMem(RealsLine(u"sg ", {x, y, r, h, ka, sa, da, ri}));
 }
 

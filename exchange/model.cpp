@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "exchange/codes.h"
 #include "exchange/draw_data.h"
 #include "exchange/growth.h"
 #include "util/myfunc.h"
@@ -17,6 +20,17 @@ namespace {
 
 // The font that the host assumes when no font line was given (the blank is U+0020).
 constexpr std::u16string_view kDefaultFont = u"<ＭＳ ゴシック>";
+
+// The library's boundary for an operation that reports failure by its result:
+// whatever goes wrong inside, running out of memory included, becomes false.
+template <typename Operation>
+bool FalseOnFailure(Operation&& operation) noexcept {
+  try {
+    return operation();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 template <typename T>
 void Release(std::vector<T>& array) {
@@ -73,13 +87,13 @@ void TDrawData::DataInit() {
   CurMjsC = 1;
   CurFont.clear();
 
-  IPoints.assign(100, TIndPoint{});
+  IPoints.assign(kMaxIndicatedPoint + 1, TIndPoint{});
   IPointN = 0;
   WidF = false;
-  LGrpStat.assign(16, 0);
-  LGrpName.assign(16, std::u16string());
-  LayStat.assign(256, 0);
-  LayName.assign(256, std::u16string());
+  LGrpStat.assign(kLayerCount, 0);
+  LGrpName.assign(kLayerCount, std::u16string());
+  LayStat.assign(kLayerCount * kLayerCount, 0);
+  LayName.assign(kLayerCount * kLayerCount, std::u16string());
 
   Empty(EntNo, EntN);
   Empty(EntLine, EntLineN);
@@ -159,7 +173,7 @@ void TDrawData::SetEntAttr(TEntAttr& at) const {
 void TDrawData::FillNewText(TEntText& txt) const {
   txt.cc = w_Mbs;
   txt.cn = w_Mjs;
-  if (w_Mjs >= 1 && w_Mjs <= 10) {
+  if (IsTableTextType(w_Mjs)) {
     // A text type of the table gives sizes and colour, whatever the free size holds.
     const TMojiType& type = Mojisyu[static_cast<size_t>(w_Mjs)];
     txt.mw = type.w;
@@ -199,7 +213,9 @@ void TDrawData::S_Init() {
 }
 
 void TDrawData::SendMem(std::u16string_view s) {
-  AppendGrown(t_Mem, t_MemN).assign(s);
+  // Copied before the append, so that running out of memory appends nothing.
+  std::u16string line(s);
+  AppendGrown(t_Mem, t_MemN) = std::move(line);
 }
 
 void TDrawData::S_Comment(std::u16string_view s) {
@@ -210,20 +226,25 @@ void TDrawData::S_Comment(std::u16string_view s) {
 }
 
 bool TDrawData::SaveTempFile(std::u16string_view fn) const {
-  std::vector<std::u16string> lines;
-  if (t_MemN == 0) {
-    lines.emplace_back(u"hq");
-  } else {
-    const size_t used = std::min(static_cast<size_t>(t_MemN), t_Mem.size());
-    lines.assign(t_Mem.begin(), t_Mem.begin() + static_cast<std::ptrdiff_t>(used));
-  }
   // The new file replaces the old one atomically, so the host never sees a partial
-  // file. When writing fails the old file is still there, but it is the host's own
-  // input and not an answer: it is removed, so that the host finds the complete
-  // answer or no file at all.
-  if (SaveTextFile(fn, lines, MojiCode)) return true;
-  if (FileThere(fn)) DeleteFileQuiet(fn);
-  return false;
+  // file.
+  const bool written = FalseOnFailure([&] {
+    std::vector<std::u16string> lines;
+    if (t_MemN == 0) {
+      lines.emplace_back(u"hq");
+    } else {
+      const size_t used = std::min(static_cast<size_t>(t_MemN), t_Mem.size());
+      lines.assign(t_Mem.begin(), t_Mem.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+    return SaveTextFile(fn, lines, MojiCode);
+  });
+  // When writing fails the old file is still there, but it is the host's own input
+  // and not an answer: it is removed, so that the host finds the complete answer or
+  // no file at all.
+  if (!written) {
+    FalseOnFailure([&] { return FileThere(fn) && DeleteFileQuiet(fn); });
+  }
+  return written;
 }
 
 }  // namespace k482

@@ -6,16 +6,19 @@
 // line to line, and numbers are parsed from views of the fields. Reading a file is
 // linear in its size and allocates nothing per line beyond what the model keeps.
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "exchange/codes.h"
 #include "exchange/draw_data.h"
 #include "exchange/growth.h"
+#include "exchange/tolerance.h"
 #include "platform/platform.h"
 #include "util/digits.h"
 #include "util/myfunc.h"
@@ -27,8 +30,6 @@ namespace {
 
 // Most fields a line is cut into; anything past the last field is dropped.
 constexpr int32_t kMaxFields = 400;
-// Two points of a solid coincide when both coordinates differ by at most this.
-constexpr double kSolidTolerance = 1e-12;
 
 using View = std::u16string_view;
 
@@ -115,22 +116,11 @@ double ReadFloat(View s) {
   return static_cast<double>(value);
 }
 
-struct Point {
-  double x;
-  double y;
-};
-
-bool Coincide(Point a, Point b) {
-  return std::fabs(a.x - b.x) <= kSolidTolerance && std::fabs(a.y - b.y) <= kSolidTolerance;
-}
-
 // The text kind of a text keyword ("ch" 0 .. "c2" 9), -1 for any other field.
 int32_t TextKind(View f0) {
-  static constexpr std::array<View, 10> kKeywords = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                     u"cp", u"ct", u"ck", u"cz", u"c2"};
   if (f0.size() != 2 || f0[0] != u'c') return -1;
-  for (size_t k = 0; k < kKeywords.size(); ++k) {
-    if (f0 == kKeywords[k]) return static_cast<int32_t>(k);
+  for (size_t k = 0; k < kTextKeywords.size(); ++k) {
+    if (f0 == kTextKeywords[k]) return static_cast<int32_t>(k);
   }
   return -1;
 }
@@ -231,7 +221,7 @@ void DecodeBlock(std::string_view bytes, TextEncoding encoding, std::u16string& 
 
 }  // namespace
 
-bool TDrawData::OpenTempFile(std::u16string_view fn) {
+bool TDrawData::OpenTempFile(std::u16string_view fn) try {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   std::string bytes;
@@ -268,6 +258,10 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) {
     }
   }
   return true;
+} catch (const std::exception&) {
+  // The library's boundary: a failure part way, such as running out of memory, is
+  // reported by the result and keeps what was read so far.
+  return false;
 }
 
 void TDrawData::ReadTempLine(std::u16string_view line) {
@@ -345,8 +339,8 @@ bool TDrawData::ReadHeaderLine(const TReadFields& f) {
     return true;
   }
   if (f0 == u"hrgb" && n >= 9) {
-    // RGB holds 356 values (1..356); further values are ignored.
-    const int32_t last = n - 1 < 356 ? n - 1 : 356;
+    // RGB holds its values at 1..size - 1; further values are ignored.
+    const int32_t last = std::min(n - 1, static_cast<int32_t>(RGB.size()) - 1);
     for (int32_t k = 1; k <= last; ++k) RGB[k] = f.I(k);
     return true;
   }
@@ -355,8 +349,8 @@ bool TDrawData::ReadHeaderLine(const TReadFields& f) {
 
 bool TDrawData::ReadLayerLine(const TReadFields& f) {
   const View f0 = f[0];
-  const bool groupInRange = w_LGrp >= 0 && w_LGrp < 16;
-  const bool layerInRange = w_Lay >= 0 && w_Lay < 16;
+  const bool groupInRange = IsLayerNumber(w_LGrp);
+  const bool layerInRange = IsLayerNumber(w_Lay);
   const bool groupName = StartsWith(f0, u"lgn");
   if (groupName || StartsWith(f0, u"lyn")) {
     // The name is the value after the keyword and the further fields joined again
@@ -369,7 +363,7 @@ bool TDrawData::ReadLayerLine(const TReadFields& f) {
         LGrpName[w_LGrp] = std::move(name);
       }
     } else if (groupInRange && layerInRange) {
-      const int32_t index = w_LGrp * 16 + w_Lay;
+      const int32_t index = w_LGrp * kLayerCount + w_Lay;
       if (index < static_cast<int32_t>(LayName.size())) LayName[index] = std::move(name);
     }
     return true;
@@ -393,7 +387,7 @@ bool TDrawData::ReadLayerLine(const TReadFields& f) {
     }
     w_Lay = b;
     if (f.n >= 2 && groupInRange) {
-      const int32_t index = w_LGrp * 16 + b;
+      const int32_t index = w_LGrp * kLayerCount + b;
       if (index < static_cast<int32_t>(LayStat.size())) LayStat[index] = f.I(1);
     }
     w_CrvFl = false;
@@ -411,7 +405,7 @@ bool TDrawData::ReadAttrLine(const TReadFields& f) {
       w_FlgCol = false;
     }
     w_Col = b;
-    if (b == 10 && f.n >= 2) w_SlCol = f.I(1);
+    if (b == kSolidColour && f.n >= 2) w_SlCol = f.I(1);
   } else if (StartsWith(f0, u"lt")) {
     const int32_t b = TextToInt(From(f0, 2));
     if (w_FlgLtp) {
@@ -500,7 +494,7 @@ bool TDrawData::ReadModeLine(const TReadFields& f) {
       }
     }
     const int32_t k = TextToInt(number);
-    if (k >= 1 && k <= 99 && k < static_cast<int32_t>(IPoints.size())) {
+    if (k >= 1 && k <= kMaxIndicatedPoint && k < static_cast<int32_t>(IPoints.size())) {
       IPoints[k] = TIndPoint{true, f.F(1), f.F(2), sta};
       ++IPointN;
     }
@@ -523,12 +517,12 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
   const int32_t n = f.n;
   if (f0 == u"ci") {
     if (n == 4) {
-      TEntCircle& c = AppendEntity(*this, 2, EntCirc, EntCircN);
+      TEntCircle& c = AppendEntity(*this, kKindCircle, EntCirc, EntCircN);
       c.cx = f.F(1);
       c.cy = f.F(2);
       c.cr = f.F(3);
     } else if (n >= 8) {
-      TEntArc& a = AppendEntity(*this, 3, EntArc, EntArcN);
+      TEntArc& a = AppendEntity(*this, kKindArc, EntArc, EntArcN);
       a.cx = f.F(1);
       a.cy = f.F(2);
       a.cr = f.F(3);
@@ -551,12 +545,12 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
   }
   if (f0 == u"pt") {
     if (n == 3) {
-      TEntPnt& p = AppendEntity(*this, 5, EntPnt, EntPntN);
+      TEntPnt& p = AppendEntity(*this, kKindPoint, EntPnt, EntPntN);
       p.px = f.F(1);
       p.py = f.F(2);
       p.att.Col = w_PtCol;
     } else if (n >= 6) {
-      TEntMark& m = AppendEntity(*this, 6, EntMark, EntMarkN);
+      TEntMark& m = AppendEntity(*this, kKindMark, EntMark, EntMarkN);
       m.px = f.F(1);
       m.py = f.F(2);
       m.att.Col = w_PtCol;
@@ -570,7 +564,7 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
     return true;
   }
   if (f0 == u"BL" && n >= 4) {
-    TEntBlk& b = AppendEntity(*this, 8, EntBlk, EntBlkN);
+    TEntBlk& b = AppendEntity(*this, kKindBlock, EntBlk, EntBlkN);
     b.px = f.F(1);
     b.py = f.F(2);
     b.nam.assign(f[3]);
@@ -584,8 +578,8 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
   if (n >= 9 && f0.size() == 2 && f0[0] == u's') {
     const char16_t which = f0[1];
     if (which == u'c' || which == u'e') {
-      TEntSldC& s =
-          which == u'c' ? AppendEntity(*this, 12, EntSldC, EntSldCN) : AppendEntity(*this, 13, EntSldE, EntSldEN);
+      TEntSldC& s = which == u'c' ? AppendEntity(*this, kKindSolidC, EntSldC, EntSldCN)
+                                  : AppendEntity(*this, kKindSolidE, EntSldE, EntSldEN);
       s.Color = w_SlCol;
       s.cx = f.F(1);
       s.cy = f.F(2);
@@ -596,8 +590,8 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
       s.da = f.F(7);
       s.fl = f.I(8);
     } else if (which == u'o' || which == u'g') {
-      TEntSldD& s =
-          which == u'o' ? AppendEntity(*this, 14, EntSldO, EntSldON) : AppendEntity(*this, 15, EntSldG, EntSldGN);
+      TEntSldD& s = which == u'o' ? AppendEntity(*this, kKindSolidO, EntSldO, EntSldON)
+                                  : AppendEntity(*this, kKindSolidG, EntSldG, EntSldGN);
       s.Color = w_SlCol;
       s.cx = f.F(1);
       s.cy = f.F(2);
@@ -626,7 +620,7 @@ void TDrawData::ReadLine4(const TReadFields& f) {
     EntSunLine.x2 = f.F(2);
     EntSunLine.y2 = f.F(3);
   } else {
-    TEntLine& l = AppendEntity(*this, 1, EntLine, EntLineN);
+    TEntLine& l = AppendEntity(*this, kKindLine, EntLine, EntLineN);
     l.CrvNo = w_CrvFl ? w_CrvNo : 0;
     l.x1 = f.F(0);
     l.y1 = f.F(1);
@@ -649,33 +643,32 @@ void TDrawData::FillText(TEntText& t, int32_t kind, const TReadFields& f) const 
 }
 
 void TDrawData::ReadText(const TReadFields& f, int32_t kind) {
-  constexpr int32_t kDimensionText = 2;  // "cs"
-  if (w_DimFl && kind == kDimensionText) {
-    TEntDim& d = AppendEntity(*this, 7, EntDim, EntDimN);
+  if (w_DimFl && kind == kDimTextKind) {
+    TEntDim& d = AppendEntity(*this, kKindDim, EntDim, EntDimN);
     d.lin = EntSunLine;
     d.lin.CrvNo = 0;
     SetEntAttr(d.txt.att);
-    FillText(d.txt, kDimensionText, f);
+    FillText(d.txt, kDimTextKind, f);
   } else {
-    TEntText& t = AppendEntity(*this, 4, EntText, EntTextN);
+    TEntText& t = AppendEntity(*this, kKindText, EntText, EntTextN);
     FillText(t, kind, f);
   }
   EndLineBound();
 }
 
 void TDrawData::ReadSolid(const TReadFields& f) {
-  const Point p1{f.F(1), f.F(2)};
-  const Point p2{f.F(3), f.F(4)};
-  const auto solid2 = [&](Point a, Point b) {
-    TEntSld2& s = AppendEntity(*this, 9, EntSld2, EntSld2N);
+  const TCorner p1{f.F(1), f.F(2)};
+  const TCorner p2{f.F(3), f.F(4)};
+  const auto solid2 = [&](TCorner a, TCorner b) {
+    TEntSld2& s = AppendEntity(*this, kKindSolid2, EntSld2, EntSld2N);
     s.Color = w_SlCol;
     s.x1 = a.x;
     s.y1 = a.y;
     s.x2 = b.x;
     s.y2 = b.y;
   };
-  const auto solid3 = [&](Point a, Point b, Point c) {
-    TEntSld3& s = AppendEntity(*this, 10, EntSld3, EntSld3N);
+  const auto solid3 = [&](TCorner a, TCorner b, TCorner c) {
+    TEntSld3& s = AppendEntity(*this, kKindSolid3, EntSld3, EntSld3N);
     s.Color = w_SlCol;
     s.x1 = a.x;
     s.y1 = a.y;
@@ -688,31 +681,32 @@ void TDrawData::ReadSolid(const TReadFields& f) {
   if (f.n == 5) {
     solid2(p1, p2);
   } else if (f.n == 7) {
-    const Point p3{f.F(5), f.F(6)};
-    if (Coincide(p1, p2)) {
+    const TCorner p3{f.F(5), f.F(6)};
+    if (ReaderSolidCoincide(p1, p2)) {
       solid2(p1, p3);
-    } else if (Coincide(p2, p3)) {
+    } else if (ReaderSolidCoincide(p2, p3)) {
       solid2(p1, p2);
     } else {
       solid3(p1, p2, p3);
     }
   } else {
-    const Point p3{f.F(5), f.F(6)};
-    const Point p4{f.F(7), f.F(8)};
-    if (Coincide(p2, p1) && Coincide(p3, p1)) {
+    const TCorner p3{f.F(5), f.F(6)};
+    const TCorner p4{f.F(7), f.F(8)};
+    if (ReaderSolidCoincide(p2, p1) && ReaderSolidCoincide(p3, p1)) {
       solid2(p1, p4);
-    } else if (Coincide(p3, p2) && Coincide(p4, p2)) {
+    } else if (ReaderSolidCoincide(p3, p2) && ReaderSolidCoincide(p4, p2)) {
       solid2(p1, p2);
-    } else if (Coincide(p1, p2) && Coincide(p3, p4)) {
+    } else if (ReaderSolidCoincide(p1, p2) && ReaderSolidCoincide(p3, p4)) {
       solid2(p1, p3);
-    } else if (Coincide(p4, p1) || Coincide(p4, p2) || Coincide(p4, p3)) {
+    } else if (ReaderSolidCoincide(p4, p1) || ReaderSolidCoincide(p4, p2) ||
+               ReaderSolidCoincide(p4, p3)) {
       solid3(p1, p2, p3);
-    } else if (Coincide(p3, p1) || Coincide(p3, p2)) {
+    } else if (ReaderSolidCoincide(p3, p1) || ReaderSolidCoincide(p3, p2)) {
       solid3(p1, p2, p4);
-    } else if (Coincide(p2, p1)) {
+    } else if (ReaderSolidCoincide(p2, p1)) {
       solid3(p1, p3, p4);
     } else {
-      TEntSld4& s = AppendEntity(*this, 11, EntSld4, EntSld4N);
+      TEntSld4& s = AppendEntity(*this, kKindSolid4, EntSld4, EntSld4N);
       s.Color = w_SlCol;
       s.x1 = p1.x;
       s.y1 = p1.y;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/codes.h"
 #include "exchange/draw_data.h"
 #include "util/myfunc.h"
 
@@ -15,24 +16,22 @@ namespace k482 {
 
 namespace {
 
-// An override argument of this value keeps the stored attribute (colour, line type,
-// width, text colour, text cc); layer group and layer keep it outside 0..15.
-constexpr int32_t kKeep = -1;
-
 // The walks poll Esc at every 100th index entry (0 included), so that the poll
 // costs nothing noticeable on a long walk.
 constexpr int32_t kEscInterval = 100;
 
-// Entity kinds of the index.
-constexpr int32_t kKindLine = 1;
-
-bool IsLayerNumber(int32_t v) {
-  return v >= 0 && v <= 15;
-}
-
+// An override of kKeep keeps the stored colour, line type, width, text colour or
+// text cc; layer group and layer are kept for any value outside 0..15.
 int32_t Keep(int32_t given, int32_t stored) {
   return given == kKeep ? stored : given;
 }
+
+// The Esc poll of the public walks: the real key. The poll interface is private to
+// TDrawData, so the walks name it as the template argument.
+template <typename TPoll>
+struct KeyboardEsc final : TPoll {
+  bool Pressed() override { return EscPressed(); }
+};
 
 // The record at position no when it lies in the used part of its array. An index
 // entry that points elsewhere (the index and the arrays are public and may have
@@ -66,12 +65,12 @@ void TDrawData::S_EntTextType(const TEntText& txt, int32_t tcol, int32_t mbs) {
 void TDrawData::S_EntSolidCol(const TEntAttr& att, int32_t color, int32_t col, int32_t scol) {
   // Colour 10 is the one colour whose RGB value travels with the command.
   if (col == kKeep) {
-    if (att.Col == 10) {
+    if (att.Col == kSolidColour) {
       S_SCol(color);
     } else {
       S_Col(att.Col, 0);
     }
-  } else if (col == 10) {
+  } else if (col == kSolidColour) {
     S_SCol(scol);
   } else {
     S_Col(col, 0);
@@ -268,66 +267,62 @@ void TDrawData::S_EntIndexed(int32_t i, const TEntOverrides& o) {
   if (i < 0 || i >= EntN || static_cast<size_t>(i) >= EntNo.size()) return;
   const TEntNo entry = EntNo[static_cast<size_t>(i)];
   switch (entry.yn) {
-    case 1:
+    case kKindLine:
       S_EntLine(entry.no, o.lgrp, o.lay, o.col, o.ltp, o.wid);
       break;
-    case 2:
+    case kKindCircle:
       S_EntCirc(entry.no, o.lgrp, o.lay, o.col, o.ltp, o.wid);
       break;
-    case 3:
+    case kKindArc:
       S_EntArc(entry.no, o.lgrp, o.lay, o.col, o.ltp, o.wid);
       break;
-    case 4:
+    case kKindText:
       S_EntText(entry.no, o.lgrp, o.lay, o.tcol, o.mbs);
       break;
-    case 5:
+    case kKindPoint:
       S_EntPnt(entry.no, o.lgrp, o.lay, o.col, o.wid);
       break;
-    case 6:
+    case kKindMark:
       S_EntMark(entry.no, o.lgrp, o.lay, o.col, o.wid);
       break;
-    case 7:
+    case kKindDim:
       S_EntDim(entry.no, o.lgrp, o.lay, o.col, o.ltp, o.wid, o.tcol, o.mbs);
       break;
-    case 9:
+    case kKindSolid2:
       S_EntSld2(entry.no, o.lgrp, o.lay, o.col, o.scol, o.wid);
       break;
-    case 10:
+    case kKindSolid3:
       S_EntSld3(entry.no, o.lgrp, o.lay, o.col, o.scol);
       break;
-    case 11:
+    case kKindSolid4:
       S_EntSld4(entry.no, o.lgrp, o.lay, o.col, o.scol);
       break;
-    case 12:
+    case kKindSolidC:
       S_EntSldC(entry.no, o.lgrp, o.lay, o.col, o.scol);
       break;
-    case 13:
+    case kKindSolidE:
       S_EntSldE(entry.no, o.lgrp, o.lay, o.col, o.scol, o.wid);
       break;
-    case 14:
+    case kKindSolidO:
       S_EntSldO(entry.no, o.lgrp, o.lay, o.col, o.scol);
       break;
-    case 15:
+    case kKindSolidG:
       S_EntSldG(entry.no, o.lgrp, o.lay, o.col, o.scol);
       break;
     default:
-      break;  // blocks (8) and unknown kinds are not written
+      break;  // blocks are read only, and unknown kinds have no command
   }
 }
 
 void TDrawData::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                          int32_t a7, int32_t a8) {
-  struct KeyboardEsc final : TEscPoll {
-    bool Pressed() override { return EscPressed(); }
-  } esc;
+  KeyboardEsc<TEscPoll> esc;
   S_EntAllWith(esc, TEntOverrides{a1, a2, a3, a4, a5, a6, a7, a8});
 }
 
 void TDrawData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                           int32_t a7, int32_t a8) {
-  struct KeyboardEsc final : TEscPoll {
-    bool Pressed() override { return EscPressed(); }
-  } esc;
+  KeyboardEsc<TEscPoll> esc;
   S_EntAllpWith(esc, TEntOverrides{a1, a2, a3, a4, a5, a6, a7, a8});
 }
 

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "exchange/access.h"
 #include "exchange/draw_data.h"
+#include "tests/exchange/entity_index.h"
 
 namespace k482 {
 namespace {
@@ -24,38 +26,7 @@ const double kEpsDouble = 1e-10;
 const double kBelowEps = std::nextafter(1e-10, 0.0);
 
 int32_t CountOf(const TDrawData& d, int32_t kind) {
-  switch (kind) {
-    case 1:
-      return d.EntLineN;
-    case 2:
-      return d.EntCircN;
-    case 3:
-      return d.EntArcN;
-    case 4:
-      return d.EntTextN;
-    case 5:
-      return d.EntPntN;
-    case 6:
-      return d.EntMarkN;
-    case 7:
-      return d.EntDimN;
-    case 9:
-      return d.EntSld2N;
-    case 10:
-      return d.EntSld3N;
-    case 11:
-      return d.EntSld4N;
-    case 12:
-      return d.EntSldCN;
-    case 13:
-      return d.EntSldEN;
-    case 14:
-      return d.EntSldON;
-    case 15:
-      return d.EntSldGN;
-    default:
-      return -1;
-  }
+  return kind >= 1 && kind <= 15 ? test::EntityCounts(d)[static_cast<size_t>(kind)] : -1;
 }
 
 const TEntAttr& LastAttr(const TDrawData& d, int32_t kind) {
@@ -194,6 +165,70 @@ TEST(Adders, RefuseDegenerateInputSilentlyAndStoreTheRest) {
       EXPECT_EQ(d.EntN, 1) << c.what;
       EXPECT_EQ(CountOf(d, c.kind), CountOf(before, c.kind)) << c.what;
       EXPECT_EQ(d.EntNo.size(), before.EntNo.size()) << c.what;
+    }
+  }
+}
+
+// Each adder refuses exactly what the command of the same stem drops, for values
+// that are infinite or not numbers as well. (The arc alone differs by design: its
+// void h is replaced, so it keeps h at 1 here.)
+TEST(Adders, RefuseWhatTheCommandOfTheSameStemDrops) {
+  using Call = std::function<void(TDrawData&, double, double, double)>;
+  struct Stem {
+    const char* name;
+    Call add;
+    Call write;
+  };
+  const std::vector<Stem> stems = {
+      {"line", [](TDrawData& d, double a, double b, double) { d.A_Line(0, 0, a, b); },
+       [](TDrawData& d, double a, double b, double) { d.S_Line(0, 0, a, b); }},
+      {"circle", [](TDrawData& d, double a, double, double) { d.A_Circle(0, 0, a); },
+       [](TDrawData& d, double a, double, double) { d.S_Circle(0, 0, a); }},
+      {"arc", [](TDrawData& d, double a, double, double) { d.A_Arc(0, 0, a, 0, 90, 1, 0); },
+       [](TDrawData& d, double a, double, double) { d.S_Arc(0, 0, a, 0, 90, 1, 0); }},
+      {"text", [](TDrawData& d, double a, double b, double) { d.A_Text(0, 0, 0, a, b, u"t"); },
+       [](TDrawData& d, double a, double b, double) { d.S_Text(0, 0, 0, a, b, u"t"); }},
+      {"dimension",
+       [](TDrawData& d, double a, double b, double c) { d.A_Dim(0, 0, a, b, 0, 0, c, 0, u""); },
+       [](TDrawData& d, double a, double b, double c) { d.S_Dim(0, 0, a, b, 0, 0, c, 0, u""); }},
+      {"solid2", [](TDrawData& d, double a, double b, double) { d.A_Solid2(0, 0, a, b); },
+       [](TDrawData& d, double a, double b, double) { d.S_Solid2(0, 0, a, b); }},
+      {"solid3", [](TDrawData& d, double a, double b, double c) { d.A_Solid3(0, 0, a, b, c, 10); },
+       [](TDrawData& d, double a, double b, double c) { d.S_Solid3(0, 0, a, b, c, 10); }},
+      {"solid4",
+       [](TDrawData& d, double a, double b, double c) { d.A_Solid4(0, 0, a, 0, b, c, 0, c); },
+       [](TDrawData& d, double a, double b, double c) { d.S_Solid4(0, 0, a, 0, b, c, 0, c); }},
+      {"solidC",
+       [](TDrawData& d, double a, double b, double) { d.A_SolidC(0, 0, a, b, 0, 0, 90, 5); },
+       [](TDrawData& d, double a, double b, double) { d.S_SolidC(0, 0, a, b, 0, 0, 90, 5); }},
+      {"solidD",
+       [](TDrawData& d, double a, double b, double) { d.A_SolidD(0, 0, a, b, 0, 0, 90, 0); },
+       [](TDrawData& d, double a, double b, double) { d.S_SolidD(0, 0, a, b, 0, 0, 90, 0); }},
+      {"solidO",
+       [](TDrawData& d, double a, double b, double c) { d.A_SolidO(0, 0, a, c, 0, 0, 90, b); },
+       [](TDrawData& d, double a, double b, double c) { d.S_SolidO(0, 0, a, c, 0, 0, 90, b); }},
+      {"solidG",
+       [](TDrawData& d, double a, double b, double c) { d.A_SolidG(0, 0, a, c, 0, 0, 90, b); },
+       [](TDrawData& d, double a, double b, double c) { d.S_SolidG(0, 0, a, c, 0, 0, 90, b); }},
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {nan, inf, -inf, -1, 0, kBelowEps, kEpsDouble, 9.9, 10};
+  for (const Stem& stem : stems) {
+    TDrawData d;
+    for (const double a : values) {
+      for (const double b : values) {
+        for (const double c : values) {
+          const int32_t entities = d.EntN;
+          const int32_t lines = d.t_MemN;
+          stem.add(d, a, b, c);
+          stem.write(d, a, b, c);
+          const bool stored = d.EntN > entities;
+          EXPECT_EQ(stored, d.t_MemN > lines)
+              << stem.name << " (" << a << ", " << b << ", " << c << ")"
+              << (stored ? ": stored but not written" : ": written but refused");
+        }
+      }
     }
   }
 }

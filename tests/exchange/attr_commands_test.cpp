@@ -232,6 +232,13 @@ TEST_F(AttrCommandsTest, FontComparedExactlyWithTheCurrentFontForEmptyOrBrackets
       {"line breaks left out", [](TDrawData& t) { t.S_Font(u"A\r\nlc5"); }, {"cn\"$Alc5"}},
   });
   EXPECT_EQ(Access::Font(d), u"Alc5");
+  // What is left after the line breaks decides whether the current font is meant.
+  Run({
+      {"breaks alone are current", [](TDrawData& t) { t.S_Font(u"\r\n"); }, {"cn\"$<ＭＳ 明朝>"}},
+      {"<> around a NUL is current",
+       [](TDrawData& t) { t.S_Font(std::u16string(u"<\0>", 3)); },
+       {}},
+  });
 }
 
 TEST_F(AttrCommandsTest, PointColour) {

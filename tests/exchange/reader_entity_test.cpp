@@ -10,40 +10,16 @@
 #include "exchange/draw_data.h"
 #include "support/test_support.h"
 #include "tests/exchange/access.h"
+#include "tests/exchange/entity_index.h"
 #include "tests/exchange/reader_feed.h"
 
 namespace k482 {
 namespace {
 
+using test::ExpectIndexInvariant;
 using test::Feed;
 using test::U16;
 using A = TDrawDataTestAccess;
-
-// The counts of the fifteen kinds, indexed by kind code.
-std::array<int32_t, 16> Counts(const TDrawData& d) {
-  return {0,          d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
-          d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
-          d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
-}
-
-// Every stored entity has one index entry, in file order, whose position counts up
-// within its kind; the index covers all entities and nothing else.
-void ExpectIndexInvariant(const TDrawData& d) {
-  std::array<int32_t, 16> next{};
-  for (int32_t i = 0; i < d.EntN; ++i) {
-    const TEntNo& e = d.EntNo[i];
-    ASSERT_GE(e.yn, 1);
-    ASSERT_LE(e.yn, 15);
-    EXPECT_EQ(e.no, next[e.yn]++) << "entry " << i;
-  }
-  const auto counts = Counts(d);
-  int32_t sum = 0;
-  for (int k = 1; k <= 15; ++k) {
-    EXPECT_EQ(next[k], counts[k]) << "kind " << k;
-    sum += counts[k];
-  }
-  EXPECT_EQ(d.EntN, sum);
-}
 
 std::vector<int32_t> Kinds(const TDrawData& d) {
   std::vector<int32_t> kinds;
@@ -262,6 +238,9 @@ TEST(ReaderSolids, ReductionRules) {
       {"sl 0 0 1e-13 0 5 5", 9, {0, 0, 5, 5}},
       {"sl 0 0 0 1e-12 5 5", 9, {0, 0, 5, 5}},
       {"sl 0 0 1e-11 0 5 5", 10, {0, 0, 1e-11, 0, 5, 5}},
+      // Differences just above 1e-12 that a double subtraction rounds down to it.
+      {"sl 1e-12 0 -3e-29 0 5 5", 10, {1e-12, 0, -3e-29, 0, 5, 5}},
+      {"sl 0 -1e-12 0 3e-29 5 5", 10, {0, -1e-12, 0, 3e-29, 5, 5}},
       {"sl 0 0 0 0 0 0 7 7", 9, {0, 0, 7, 7}},         // 1: P2, P3 at P1
       {"sl 0 0 3 3 3 3 3 3", 9, {0, 0, 3, 3}},         // 2: P3, P4 at P2
       {"sl 0 0 0 0 3 3 3 3", 9, {0, 0, 3, 3}},         // 3: P1 = P2, P3 = P4

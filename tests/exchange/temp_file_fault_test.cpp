@@ -1,10 +1,15 @@
 // Handing JWC_TEMP.TXT back when writing goes wrong: a write cut off after any
 // number of bytes, a full file system, a read-only folder, a writer killed while
-// it writes. In every case the host must find either a complete file or none.
+// it writes, memory running out. In every case the host must find either a complete
+// file or none. And reading it when memory runs out: a false result, no exception,
+// and a model whose counts, arrays and index agree.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +24,35 @@
 #include "faults/small_mount.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
+#include "tests/exchange/entity_index.h"
+
+namespace {
+
+// Allocation failure on demand: when armed, the allocation numbered failAt (0 = the
+// next one) throws std::bad_alloc, once; every other allocation is served.
+struct FailingAllocation {
+  static inline long failAt = -1;
+  static inline bool failed = false;
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (FailingAllocation::failAt >= 0 && FailingAllocation::failAt-- == 0) {
+    FailingAllocation::failed = true;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// Not inlined: the compiler would otherwise see free() called on what operator new
+// returned in the same file and warn of a mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace k482 {
 namespace {
@@ -139,6 +173,84 @@ TEST(FileSystemFaults, ReadOnlyFolderIsReadAndKeepsTheHostsFile) {
   // Nothing could be written or deleted: the host finds its own complete file.
   EXPECT_EQ(ReadBytes(target), kHostFile);
   EXPECT_EQ(Entries(mount.Folder()), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+// Runs `call` with allocation number n failing; true when that allocation came.
+template <typename Call>
+bool WithAllocationFailing(long n, Call call) {
+  FailingAllocation::failed = false;
+  FailingAllocation::failAt = n;
+  call();
+  FailingAllocation::failAt = -1;
+  return FailingAllocation::failed;
+}
+
+// Far more allocations than either operation makes on these small files.
+constexpr long kAllocationLimit = 100000;
+
+TEST(OutOfMemory, WritingReportsItAndLeavesNoFile) {
+  for (const bool utf8 : {true, false}) {
+    const TDrawData d = Answer(utf8, 8);
+    const std::string complete = CompleteBytes(d);
+    long n = 0;
+    for (; n < kAllocationLimit; ++n) {
+      TempDir dir;
+      const fs::path target = dir.path() / "JWC_TEMP.TXT";
+      const std::u16string path = dir.File("JWC_TEMP.TXT");
+      WriteBytes(target, kHostFile);
+      bool written = true;
+      const bool failed =
+          WithAllocationFailing(n, [&] { EXPECT_NO_THROW(written = d.SaveTempFile(path)); });
+      if (!failed) {
+        EXPECT_TRUE(written);
+        EXPECT_EQ(ReadBytes(target), complete);
+        break;
+      }
+      EXPECT_FALSE(written) << "allocation " << n;
+      EXPECT_TRUE(Entries(dir.path()).empty()) << "allocation " << n << " leaves a file";
+    }
+    EXPECT_GT(n, 0) << "no allocation was made to fail";
+    EXPECT_LT(n, kAllocationLimit);
+  }
+}
+
+TEST(OutOfMemory, ReadingReportsItAndKeepsWhatWasRead) {
+  TempDir dir;
+  WriteBytes(dir.path() / "JWC_TEMP.TXT",
+             "\xEF\xBB\xBF"
+             "file=C:\\図面\\a.jww\r\nhk 0\r\nlgn部品\r\nlg1 1\r\nly2 1\r\nlc3\r\nlw5\r\n"
+             "cn$<ゴシック>\r\n0 0 10 0\r\npl\r\n0 0 1 1\r\n1 1 2 2\r\n#\r\nci 0 0 5\r\n"
+             "ci 0 0 5 0 90 1 0\r\nch 0 0 1 0 \"ボルト M8\r\npt 1 1\r\npt 1 1 2 45 3\r\n"
+             "msg\r\n0 0 30 0\r\ncs 0 1 1 0 \"30\r\nBL 0 0 \"ナット\r\nsl 0 0 5 5\r\n"
+             "sl 0 0 5 0 5 5\r\nsl 0 0 5 0 5 5 0 5\r\nsc 0 0 5 1 0 0 90 5\r\n"
+             "se 0 0 5 1 0 0 90 0\r\nso 0 0 5 1 0 0 90 2\r\nsg 0 0 5 1 0 0 90 2\r\n");
+  const std::u16string path = dir.File("JWC_TEMP.TXT");
+  TDrawData complete;
+  ASSERT_TRUE(complete.OpenTempFile(path));
+  ASSERT_EQ(complete.EntN, 17);
+
+  long n = 0;
+  for (; n < kAllocationLimit; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    TDrawData d;
+    bool read = true;
+    const bool failed =
+        WithAllocationFailing(n, [&] { EXPECT_NO_THROW(read = d.OpenTempFile(path)); });
+    if (!failed) {
+      EXPECT_TRUE(read);
+      EXPECT_EQ(d.EntN, complete.EntN);
+      break;
+    }
+    EXPECT_FALSE(read);
+    // The entities read before the failure, each with its index entry and record.
+    test::ExpectIndexInvariant(d);
+    ASSERT_LE(d.EntN, complete.EntN);
+    for (int32_t i = 0; i < d.EntN; ++i) {
+      EXPECT_EQ(d.EntNo[static_cast<size_t>(i)].yn, complete.EntNo[static_cast<size_t>(i)].yn);
+    }
+  }
+  EXPECT_GT(n, 0) << "no allocation was made to fail";
+  EXPECT_LT(n, kAllocationLimit);
 }
 
 #if defined(__unix__)

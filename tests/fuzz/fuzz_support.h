@@ -17,6 +17,7 @@
 
 #include "exchange/draw_data.h"
 #include "platform/unicode.h"
+#include "tests/exchange/entity_index.h"
 
 namespace k482::fuzz {
 
@@ -93,26 +94,8 @@ inline constexpr std::array<std::string_view, 4> kByteOrderMarks = {"", "\xEF\xB
 // carry no = 0, 1, 2, ... in order, one per used record; EntN is the sum of the
 // counts; every array length is a multiple of 1000 and at least its count.
 inline void CheckEntityIndex(const TDrawData& d) {
-  const std::array<int32_t, 16> counts = {0,          d.EntLineN, d.EntCircN, d.EntArcN,
-                                          d.EntTextN, d.EntPntN,  d.EntMarkN, d.EntDimN,
-                                          d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
-                                          d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
-  const std::array<size_t, 16> lengths = {0,
-                                          d.EntLine.size(),
-                                          d.EntCirc.size(),
-                                          d.EntArc.size(),
-                                          d.EntText.size(),
-                                          d.EntPnt.size(),
-                                          d.EntMark.size(),
-                                          d.EntDim.size(),
-                                          d.EntBlk.size(),
-                                          d.EntSld2.size(),
-                                          d.EntSld3.size(),
-                                          d.EntSld4.size(),
-                                          d.EntSldC.size(),
-                                          d.EntSldE.size(),
-                                          d.EntSldO.size(),
-                                          d.EntSldG.size()};
+  const std::array<int32_t, 16> counts = test::EntityCounts(d);
+  const std::array<size_t, 16> lengths = test::EntityLengths(d);
   auto checkArray = [](const char* name, int32_t count, size_t length) {
     Check(count >= 0, std::string(name) + ": negative count");
     Check(length % 1000 == 0,
