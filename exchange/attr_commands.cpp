@@ -200,7 +200,8 @@ void TDrawData::S_SColRGB(int32_t r, int32_t g, int32_t b) {
 }
 
 void TDrawData::S_Attr(int32_t att) {
-  static constexpr std::array<std::u16string_view, 5> kLines = {u"z1", u"z2", u"z3", u"z4", u"z5"};
+  static constexpr std::array<std::u16string_view, kAttrLineCount> kLines = {u"z1", u"z2", u"z3",
+                                                                             u"z4", u"z5"};
   const int32_t bits = HostAttrBits(att);
   for (size_t k = 0; k < kLines.size(); ++k) {
     if ((bits & (1 << k)) != 0) SendMem(kLines[k]);

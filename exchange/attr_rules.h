@@ -39,7 +39,7 @@ inline bool NamesCurrentFont(std::u16string_view fnt) {
 // The attribute bits 1, 2, 4, 8, 16 ("z1" .. "z5") as the host takes them: 8 only
 // without 16; higher bits are dropped.
 constexpr int32_t HostAttrBits(int32_t att) {
-  const int32_t bits = att & 31;
+  const int32_t bits = att & ((1 << kAttrLineCount) - 1);
   return (bits & 16) != 0 ? (bits & ~8) : bits;
 }
 

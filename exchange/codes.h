@@ -63,6 +63,9 @@ constexpr bool IsTableTextType(int32_t cn) {
 // Indicated points are numbered 1..99.
 inline constexpr int32_t kMaxIndicatedPoint = 99;
 
+// Attribute bits 1, 2, 4, 8, 16 travel as the lines "z1" .. "z5": bit k - 1 as "zk".
+inline constexpr int32_t kAttrLineCount = 5;
+
 inline constexpr int32_t kMaxWidth = 30000;       // line widths 0..30000
 inline constexpr int32_t kMaxMbs = 8;             // "cc" values 0..8
 inline constexpr int32_t kMaxRgbComponent = 255;  // red, green, blue 0..255 each

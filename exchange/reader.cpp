@@ -215,10 +215,6 @@ size_t BlockSize(std::string_view bytes, TextEncoding encoding) {
   return p == std::string_view::npos ? bytes.size() : p + 1;
 }
 
-void DecodeBlock(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
-  out = DecodeBytes(bytes, encoding);
-}
-
 }  // namespace
 
 bool TDrawData::OpenTempFile(std::u16string_view fn) try {
@@ -238,7 +234,7 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) try {
   bool ended = false;
   while (!rest.empty() && !ended) {
     const size_t size = BlockSize(rest, encoding);
-    DecodeBlock(rest.substr(0, size), encoding, block);
+    block = DecodeBytes(rest.substr(0, size), encoding);
     rest.remove_prefix(size);
     View text = block;
     const size_t nul = text.find(u'\0');  // a NUL character ends the text
@@ -446,12 +442,14 @@ bool TDrawData::ReadAttrLine(const TReadFields& f) {
       w_MjsC = f.I(4);
     }
   } else if (StartsWith(f0, u"cc")) {
-    // One decimal digit 0..8 after the keyword; anything else gives 0.
+    // One decimal digit 0..kMaxMbs after the keyword; anything else gives 0.
     const char16_t c = f0.size() > 2 ? f0[2] : u'\0';
-    w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
-  } else if (f0.size() == 2 && f0[0] == u'z' && f0[1] >= u'1' && f0[1] <= u'5') {
-    // Attribute bits belong to the next entity and leave polyline mode alone.
-    w_Attr |= 1 << (f0[1] - u'1');
+    w_Mbs = IsDigit(c) && DigitValue(c) <= kMaxMbs ? DigitValue(c) : 0;
+  } else if (f0.size() == 2 && f0[0] == u'z' && IsDigit(f0[1]) && DigitValue(f0[1]) >= 1 &&
+             DigitValue(f0[1]) <= kAttrLineCount) {
+    // Attribute bits belong to the next entity and leave polyline mode alone: "z1"
+    // sets bit 1, "z5" bit 16.
+    w_Attr |= 1 << (DigitValue(f0[1]) - 1);
     return true;
   } else if (StartsWith(f0, u"pn")) {
     w_PtCol = TextToInt(From(f0, 2));
