@@ -89,7 +89,7 @@ void TDrawData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double a
   rec.y1 = ay1;
   rec.x2 = ax2;
   rec.y2 = ay2;
-  rec.st = am;  // unstripped: the stripped text only decides the refusal
+  SetText(rec.st, am);  // unstripped: the stripped text only decides the refusal
 }
 
 void TDrawData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,

@@ -186,7 +186,7 @@ void TDrawData::FillNewText(TEntText& txt) const {
     txt.md = w_MjsD;
     txt.att.Col = w_MjsC;
   }
-  txt.fo = w_Font;
+  SetText(txt.fo, w_Font);
 }
 
 void TDrawData::CopyEntAttr(TEntAttr& a1, const TEntAttr& a2) const {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <future>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "exchange/codes.h"
 #include "exchange/draw_data.h"
 #include "exchange/growth.h"
+#include "exchange/kind_counts.h"
 #include "exchange/tolerance.h"
 #include "platform/platform.h"
 #include "util/digits.h"
@@ -196,23 +198,100 @@ struct TDrawData::TReadFields {
 
 namespace {
 
-// Bytes per block. A block ends right after a line break (CR or LF), so that no
-// line and no character is split between blocks: in the ANSI code pages, in UTF-8
-// and in UTF-16 a CR or LF unit is always a character of its own.
+// Bytes read at a time.
 constexpr size_t kBlockBytes = size_t{1} << 20;
 
-size_t BlockSize(std::string_view bytes, TextEncoding encoding) {
-  if (bytes.size() <= kBlockBytes) return bytes.size();
-  if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
-    const size_t low = encoding == TextEncoding::Utf16LE ? 0 : 1;  // the byte that holds CR or LF
-    for (size_t i = kBlockBytes; i + 1 < bytes.size(); i += 2) {
-      const auto unitLow = static_cast<unsigned char>(bytes[i + low]);
-      if (bytes[i + 1 - low] == 0 && (unitLow == '\r' || unitLow == '\n')) return i + 2;
+// The file's text block by block, in blocks of about kBlockBytes that end right
+// after a line break (CR or LF) or at the end of the file, so that no line and no
+// character is split between blocks: in the ANSI code pages, in UTF-8 and in UTF-16
+// a CR or LF unit is always a character of its own. The byte-order mark is taken
+// off the first block and names the encoding.
+class TBlockReader {
+ public:
+  explicit TBlockReader(platform::InputFile& file) : file_(file) {}
+
+  // The next block into block (whose buffer is reused); false at the end of the
+  // file, or when reading fails (failed() then tells).
+  bool Next(std::string& block) {
+    block.assign(carry_);
+    carry_.clear();
+    size_t searched = block.size();  // what follows the last break has no break
+    while (!ended_) {
+      Fill(block, block.size() + kBlockBytes);
+      if (failed_) return false;
+      if (!started_) {
+        started_ = true;
+        block.erase(0, FindEncoding(block, encoding_));
+      }
+      if (ended_) break;
+      const size_t end = BreakEnd(block, searched);
+      if (end != std::string::npos) {
+        carry_.assign(block, end);
+        block.resize(end);
+        return true;
+      }
+      searched = block.size();
     }
-    return bytes.size();
+    return !block.empty();
   }
-  const size_t p = bytes.find_first_of("\r\n", kBlockBytes - 1);
-  return p == std::string_view::npos ? bytes.size() : p + 1;
+
+  TextEncoding encoding() const { return encoding_; }
+  bool failed() const { return failed_; }
+
+ private:
+  // Appends from the file until block holds size bytes or the file ends.
+  void Fill(std::string& block, size_t size) {
+    size_t have = block.size();
+    block.resize(size);
+    while (have < size) {
+      const ptrdiff_t got = file_.Read(block.data() + have, size - have);
+      if (got <= 0) {
+        failed_ = got < 0;
+        ended_ = true;
+        break;
+      }
+      have += static_cast<size_t>(got);
+    }
+    block.resize(have);
+  }
+
+  // Just after the last line break that ends at or after from; npos when there is
+  // none. A line longer than a block is thus searched once, not once per read.
+  size_t BreakEnd(std::string_view block, size_t from) const {
+    if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE) {
+      const size_t low = encoding_ == TextEncoding::Utf16LE ? 0 : 1;  // the byte of CR or LF
+      for (size_t i = block.size() & ~size_t{1}; i > (from & ~size_t{1});) {
+        i -= 2;
+        const auto unitLow = static_cast<unsigned char>(block[i + low]);
+        if (block[i + 1 - low] == 0 && (unitLow == '\r' || unitLow == '\n')) return i + 2;
+      }
+    } else {
+      for (size_t i = block.size(); i > from;) {
+        --i;
+        if (block[i] == '\r' || block[i] == '\n') return i + 1;
+      }
+    }
+    return std::string::npos;
+  }
+
+  platform::InputFile& file_;
+  std::string carry_;  // what followed the last break of the block before
+  TextEncoding encoding_ = TextEncoding::Ansi;
+  bool started_ = false;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+// One block as read and as decoded.
+struct TTextBlock {
+  std::string bytes;
+  std::u16string text;
+  bool read = false;  // false past the end of the file
+};
+
+void ReadBlock(TBlockReader& blocks, TTextBlock& block) {
+  block.read = blocks.Next(block.bytes);
+  if (block.read) DecodeBytes(block.bytes, blocks.encoding(), block.text);
 }
 
 }  // namespace
@@ -220,28 +299,34 @@ size_t BlockSize(std::string_view bytes, TextEncoding encoding) {
 bool TDrawData::OpenTempFile(std::u16string_view fn) try {
   MojiCode = false;
   if (!FileThere(fn)) return false;
-  std::string bytes;
-  if (!platform::ReadWholeFile(fn, bytes)) return false;
-  TextEncoding encoding = TextEncoding::Ansi;
-  std::string_view rest = bytes;
-  rest.remove_prefix(FindEncoding(rest, encoding));
-  MojiCode = encoding == TextEncoding::Utf8Bom;
+  platform::InputFile file(fn);
+  if (!file.ok()) return false;
 
-  // The text is decoded block by block, which gives the same characters as
-  // decoding it whole but keeps the decoded text small.
+  // A first pass sizes the arrays; reading a file twice from the system's cache
+  // costs far less than regrowing arrays of a million records.
+  {
+    TKindCounts counts;
+    TBlockReader blocks(file);
+    std::string bytes;
+    while (blocks.Next(bytes)) CountKinds(bytes, blocks.encoding(), counts);
+    if (blocks.failed() || !file.Rewind()) return false;
+    ReserveKinds(*this, counts);
+  }
+
+  // The next block is read and decoded on a second thread while this one reads the
+  // lines of the block before. The worker's exceptions come back through get().
+  TBlockReader blocks(file);
+  std::array<TTextBlock, 2> buffers;
+  ReadBlock(blocks, buffers[0]);
+  MojiCode = blocks.encoding() == TextEncoding::Utf8Bom;
   TReadFields fields;
-  std::u16string block;
-  bool ended = false;
-  while (!rest.empty() && !ended) {
-    const size_t size = BlockSize(rest, encoding);
-    block = DecodeBytes(rest.substr(0, size), encoding);
-    rest.remove_prefix(size);
-    View text = block;
+  for (size_t current = 0; buffers[current].read; current ^= 1) {
+    TTextBlock& next = buffers[current ^ 1];
+    std::future<void> reading =
+        std::async(std::launch::async | std::launch::deferred, [&] { ReadBlock(blocks, next); });
+    View text = buffers[current].text;
     const size_t nul = text.find(u'\0');  // a NUL character ends the text
-    if (nul != View::npos) {
-      text = text.substr(0, nul);
-      ended = true;
-    }
+    if (nul != View::npos) text = text.substr(0, nul);
     // Lines end at CR LF, CR or LF. Empty lines are ignored anyway, so a CR LF
     // pair may simply be read as two breaks.
     const char16_t* p = text.data();
@@ -252,8 +337,10 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) try {
       if (lineEnd == end) break;
       p = lineEnd + 1;
     }
+    reading.get();
+    if (nul != View::npos) break;
   }
-  return true;
+  return !blocks.failed();
 } catch (const std::exception&) {
   // The library's boundary: a failure part way, such as running out of memory, is
   // reported by the result and keeps what was read so far.
@@ -565,7 +652,7 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
     TEntBlk& b = AppendEntity(*this, kKindBlock, EntBlk, EntBlkN);
     b.px = f.F(1);
     b.py = f.F(2);
-    b.nam.assign(f[3]);
+    SetText(b.nam, f[3]);
     EndLineBound();
     return true;
   }
@@ -637,7 +724,7 @@ void TDrawData::FillText(TEntText& t, int32_t kind, const TReadFields& f) const 
   t.y1 = f.F(2);
   t.x2 = f.F(3);
   t.y2 = f.F(4);
-  t.st.assign(f[5]);
+  SetText(t.st, f[5]);
 }
 
 void TDrawData::ReadText(const TReadFields& f, int32_t kind) {

@@ -4,6 +4,7 @@
 // app/win32/ calls the operating system directly.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace k482::platform {
 
 // --- the system ANSI code page (Win32: the process code page; POSIX: 932) -------
 std::u16string DecodeAnsi(std::string_view bytes);
+// The same into out, which it replaces, reusing its buffer.
+void DecodeAnsi(std::string_view bytes, std::u16string& out);
 // Characters the code page cannot hold are replaced as the platform does.
 std::string EncodeAnsi(std::u16string_view text);
 
@@ -28,6 +31,13 @@ void RefreshLocaleSettings();
 // The asynchronous state of the Esc key has its down bit set.
 bool EscKeyDown();
 
+// --- memory --------------------------------------------------------------------
+// Offers the memory of a large array to be backed by large pages where the system
+// does that cheaply (Linux: transparent huge pages on request), so that filling it
+// takes a few faults instead of one per 4 KiB page. Only a hint: nothing else
+// changes, and nothing happens elsewhere.
+void AdviseLargePages(void* address, size_t bytes) noexcept;
+
 // --- files (paths are UTF-16 texts) ---------------------------------------------
 bool IsRegularFile(std::u16string_view path);
 // The file functions let an exhausted memory pass as std::bad_alloc; the caller's
@@ -35,6 +45,27 @@ bool IsRegularFile(std::u16string_view path);
 //
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::u16string_view path, std::string& bytes);
+// A file read front to back in pieces, closed on every way out. Its reads are
+// plain copies into the caller's buffer, so a large file costs no more memory
+// than the buffer.
+class InputFile {
+ public:
+  // Opens path for reading; ok() tells whether that worked.
+  explicit InputFile(std::u16string_view path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  bool ok() const { return handle_ != kNone; }
+  // Reads up to size bytes into buffer: the number read, 0 at the end of the file,
+  // -1 when reading fails (a folder, a device error).
+  ptrdiff_t Read(char* buffer, size_t size);
+  // Back to the start of the file; false when that fails.
+  bool Rewind();
+
+ private:
+  static constexpr intptr_t kNone = -1;
+  intptr_t handle_ = kNone;  // the file descriptor (POSIX) or HANDLE (Win32)
+};
 // Writes bytes to a sibling temporary file and renames it over the target.
 // False when any step fails; the target is then untouched and no temporary remains.
 bool WriteFileAtomic(std::u16string_view path, std::string_view bytes);

@@ -4,13 +4,15 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "platform/overrides.h"
@@ -121,12 +123,18 @@ void IconvRun(iconv_t cd, std::string_view run, std::u16string& out, size_t& use
 }  // namespace
 
 std::u16string DecodeAnsi(std::string_view bytes) {
+  std::u16string out;
+  DecodeAnsi(bytes, out);
+  return out;
+}
+
+void DecodeAnsi(std::string_view bytes, std::u16string& out) {
   static_assert(std::endian::native == std::endian::little,
                 "iconv writes UTF-16LE straight into the char16_t result");
-  std::u16string out;
-  if (bytes.empty()) return out;
+  out.clear();
+  if (bytes.empty()) return;
   Converter cd("UTF-16LE", "CP932");
-  if (!cd.ok()) return out;
+  if (!cd.ok()) return;
   // Every byte yields at most one code unit (a double-byte character one, an
   // undecodable byte one U+FFFD), so the result is sized once and trimmed at the end.
   out.resize(bytes.size());
@@ -150,7 +158,6 @@ std::u16string DecodeAnsi(std::string_view bytes) {
     i = end;
   }
   out.resize(used);
-  return out;
 }
 
 std::string EncodeAnsi(std::u16string_view text) {
@@ -208,6 +215,20 @@ bool EscKeyDown() {
   return ForcedEscState().value_or(false);
 }
 
+void AdviseLargePages(void* address, size_t bytes) noexcept {
+#if defined(MADV_HUGEPAGE)
+  // Only whole large pages inside the array; x86-64's are 2 MiB.
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<uintptr_t>(address);
+  const uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (start + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)address;
+  (void)bytes;
+#endif
+}
+
 bool IsRegularFile(std::u16string_view path) {
   if (path.empty() || HasNul(path)) return false;
   struct stat info {};
@@ -235,6 +256,27 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
     bytes.append(buffer, static_cast<size_t>(n));
   }
   return true;
+}
+
+InputFile::InputFile(std::u16string_view path) {
+  if (path.empty() || HasNul(path)) return;
+  handle_ = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+InputFile::~InputFile() {
+  if (ok()) close(static_cast<int>(handle_));
+}
+
+ptrdiff_t InputFile::Read(char* buffer, size_t size) {
+  if (!ok()) return -1;
+  for (;;) {
+    const ssize_t n = read(static_cast<int>(handle_), buffer, size);
+    if (n >= 0 || errno != EINTR) return n < 0 ? -1 : n;
+  }
+}
+
+bool InputFile::Rewind() {
+  return ok() && lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0;
 }
 
 namespace {

@@ -69,6 +69,12 @@ int ReadDecimalSeparator() {
 
 std::u16string DecodeAnsi(std::string_view bytes) {
   std::u16string out;
+  DecodeAnsi(bytes, out);
+  return out;
+}
+
+void DecodeAnsi(std::string_view bytes, std::u16string& out) {
+  out.clear();
   while (!bytes.empty()) {
     // Cut only after a line feed: 0x0A is never part of a double-byte character.
     size_t piece = bytes.size();
@@ -86,7 +92,6 @@ std::u16string DecodeAnsi(std::string_view bytes) {
     out.resize(start + static_cast<size_t>(std::max(written, 0)));
     bytes.remove_prefix(piece);
   }
-  return out;
 }
 
 std::string EncodeAnsi(std::u16string_view text) {
@@ -129,6 +134,11 @@ std::u16string UpperLocale(std::u16string_view text) {
   }
   out.resize(static_cast<size_t>(written));
   return out;
+}
+
+void AdviseLargePages(void*, size_t) noexcept {
+  // Large pages on Windows need a privilege that users do not hold; the system's
+  // own page handling stays.
 }
 
 char16_t DecimalSeparator() {
@@ -178,6 +188,31 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
     bytes.append(buffer, got);
   }
   return true;
+}
+
+InputFile::InputFile(std::u16string_view path) {
+  if (path.empty() || HasNul(path)) return;
+  const HANDLE file = CreateFileW(
+      WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file != INVALID_HANDLE_VALUE) handle_ = reinterpret_cast<intptr_t>(file);
+}
+
+InputFile::~InputFile() {
+  if (ok()) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+ptrdiff_t InputFile::Read(char* buffer, size_t size) {
+  if (!ok()) return -1;
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, wanted, &got, nullptr)) return -1;
+  return static_cast<ptrdiff_t>(got);
+}
+
+bool InputFile::Rewind() {
+  LARGE_INTEGER start{};
+  return ok() && SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), start, nullptr, FILE_BEGIN);
 }
 
 namespace {

@@ -27,6 +27,12 @@ bool IsContinuation(unsigned char byte) {
 // U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
+  Utf8ToUtf16(utf8, out);
+  return out;
+}
+
+void Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
+  out.clear();
   out.reserve(utf8.size());
   const size_t size = utf8.size();
   size_t i = 0;
@@ -80,11 +86,15 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     }
     i = j;
   }
-  return out;
 }
 
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string out;
+  DecodeUtf16(bytes, bigEndian, out);
+  return out;
+}
+
+void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
   out.resize(bytes.size() / 2);
   for (size_t i = 0; i < out.size(); ++i) {
     const auto first = static_cast<unsigned char>(bytes[2 * i]);
@@ -92,7 +102,6 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     out[i] = bigEndian ? static_cast<char16_t>((first << 8) | second)
                        : static_cast<char16_t>((second << 8) | first);
   }
-  return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {

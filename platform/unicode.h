@@ -17,5 +17,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // UTF-16 code units from byte pairs in the given byte order; an odd last byte is
 // no code unit and is dropped.
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);
+// The same into out, which they replace, reusing its buffer: for a large file decoded
+// piece by piece.
+void Utf8ToUtf16(std::string_view utf8, std::u16string& out);
+void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out);
 
 }  // namespace k482

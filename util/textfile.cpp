@@ -59,16 +59,22 @@ size_t FindEncoding(std::string_view bytes, TextEncoding& encoding) noexcept {
 }
 
 std::u16string DecodeBytes(std::string_view bytes, TextEncoding encoding) {
+  std::u16string out;
+  DecodeBytes(bytes, encoding, out);
+  return out;
+}
+
+void DecodeBytes(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
   switch (encoding) {
     case TextEncoding::Utf8Bom:
-      return Utf8ToUtf16(bytes);
+      return Utf8ToUtf16(bytes, out);
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
-      return DecodeUtf16(bytes, encoding == TextEncoding::Utf16BE);
+      return DecodeUtf16(bytes, encoding == TextEncoding::Utf16BE, out);
     case TextEncoding::Ansi:
       break;
   }
-  return platform::DecodeAnsi(bytes);
+  platform::DecodeAnsi(bytes, out);
 }
 
 std::u16string DecodeText(std::string_view bytes, TextEncoding* found) {

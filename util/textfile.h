@@ -30,6 +30,9 @@ size_t FindEncoding(std::string_view bytes, TextEncoding& encoding) noexcept;
 // Decodes bytes that follow the mark. Invalid UTF-8 becomes U+FFFD; an odd last
 // byte of UTF-16 is dropped.
 std::u16string DecodeBytes(std::string_view bytes, TextEncoding encoding);
+// The same into out, which it replaces, reusing its buffer: for a large file decoded
+// piece by piece.
+void DecodeBytes(std::string_view bytes, TextEncoding encoding, std::u16string& out);
 // FindEncoding and DecodeBytes in one; the mark is skipped.
 std::u16string DecodeText(std::string_view bytes, TextEncoding* found = nullptr);
 // Every line followed by CR LF, as UTF-8 with the mark or in the ANSI code page.
