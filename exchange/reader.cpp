@@ -118,6 +118,12 @@ double ReadFloat(View s) {
   return static_cast<double>(value);
 }
 
+// Where a line of the file ends: at CR or LF, and at a NUL character, which ends
+// the text.
+constexpr bool IsLineEnd(char16_t c) {
+  return c == u'\r' || c == u'\n' || c == u'\0';
+}
+
 // The text kind of a text keyword ("ch" 0 .. "c2" 9), -1 for any other field.
 int32_t TextKind(View f0) {
   if (f0.size() != 2 || f0[0] != u'c') return -1;
@@ -145,51 +151,59 @@ struct TDrawData::TReadFields {
   // characters belongs to the current field. The quote mark itself is dropped, the
   // equals sign kept. Other control characters are dropped anywhere. Every code
   // unit that is not half-width is kept as it is, so a surrogate pair stays
-  // together. With kStopAtBreak the line ends at the first CR or LF, whose position
-  // is returned; otherwise at end.
+  // together. With kStopAtBreak the line ends at the first CR or LF, or at a NUL
+  // character, which ends the whole text; its position is returned. Otherwise the
+  // line ends at end.
   template <bool kStopAtBreak>
   const char16_t* Cut(const char16_t* p, const char16_t* const end) {
-    // The buffer keeps the size of the longest line so far.
-    if (text.empty()) text.resize(256);
-    char16_t* out = text.data();
+    // Room for all that can follow, so that no unit needs a test of its own; the
+    // buffer keeps its size from line to line.
+    const auto room = static_cast<size_t>(end - p);
+    if (text.size() < room) text.resize(room);
+    char16_t* const out = text.data();
     size_t length = 0;
     int32_t current = 0;
     start[0] = 0;
+    // Splitting fields: most units are neither blank, quote mark, equals sign nor
+    // control character and are simply kept.
     bool splitting = true;
-    bool full = false;
     for (; p < end; ++p) {
       const char16_t c = *p;
-      if (c < 0x20) {
-        if (kStopAtBreak && (c == u'\r' || c == u'\n')) break;
-        if (c != u'\t' || !splitting) continue;
-      }
-      if (splitting) {
-        if (c == u' ' || c == u'\t') {
-          if (length > start[current]) {
-            if (current == kMaxFields - 1) {
-              full = true;
-              break;
-            }
-            start[++current] = length;
+      if (c > u' ' && c != u'"' && c != u'=') {
+        out[length++] = c;
+      } else if (c == u' ' || c == u'\t') {
+        if (length == start[current]) continue;  // runs of blanks count as one
+        if (current == kMaxFields - 1) {
+          // Fields past the last one are dropped with the rest of the line.
+          if (kStopAtBreak) {
+            while (p < end && !IsLineEnd(*p)) ++p;
           }
-          continue;
+          return Finish(current, length, p);
         }
-        if (c == u'"') {
-          splitting = false;
-          continue;
-        }
-        if (c == u'=') splitting = false;
+        start[++current] = length;
+      } else if (c == u'"' || c == u'=') {
+        if (c == u'=') out[length++] = c;
+        ++p;
+        splitting = false;
+        break;
+      } else if (kStopAtBreak && IsLineEnd(c)) {
+        break;
       }
-      if (length == text.size()) {
-        text.resize(2 * length);
-        out = text.data();
+    }
+    // The rest of the line is the current field, control characters left out.
+    for (; !splitting && p < end; ++p) {
+      const char16_t c = *p;
+      if (c >= u' ') {
+        out[length++] = c;
+      } else if (kStopAtBreak && IsLineEnd(c)) {
+        break;
       }
-      out[length++] = c;
     }
-    // Fields past the last one are dropped with the rest of the line.
-    if (kStopAtBreak && full) {
-      while (p < end && *p != u'\r' && *p != u'\n') ++p;
-    }
+    return Finish(current, length, p);
+  }
+
+ private:
+  const char16_t* Finish(int32_t current, size_t length, const char16_t* p) {
     n = current + 1;
     start[n] = length;
     return p;
@@ -304,14 +318,14 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) try {
 
   // A first pass sizes the arrays; reading a file twice from the system's cache
   // costs far less than regrowing arrays of a million records.
+  TKindCounts counts;
   {
-    TKindCounts counts;
     TBlockReader blocks(file);
     std::string bytes;
     while (blocks.Next(bytes)) CountKinds(bytes, blocks.encoding(), counts);
     if (blocks.failed() || !file.Rewind()) return false;
-    ReserveKinds(*this, counts);
   }
+  ReserveKinds(*this, counts);
 
   // The next block is read and decoded on a second thread while this one reads the
   // lines of the block before. The worker's exceptions come back through get().
@@ -324,21 +338,22 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) try {
     TTextBlock& next = buffers[current ^ 1];
     std::future<void> reading =
         std::async(std::launch::async | std::launch::deferred, [&] { ReadBlock(blocks, next); });
-    View text = buffers[current].text;
-    const size_t nul = text.find(u'\0');  // a NUL character ends the text
-    if (nul != View::npos) text = text.substr(0, nul);
     // Lines end at CR LF, CR or LF. Empty lines are ignored anyway, so a CR LF
     // pair may simply be read as two breaks.
+    const std::u16string& text = buffers[current].text;
     const char16_t* p = text.data();
     const char16_t* const end = p + text.size();
+    bool nul = false;
     while (p < end) {
       const char16_t* const lineEnd = fields.Cut<true>(p, end);
       if (lineEnd > p) ApplyTempLine(fields);
       if (lineEnd == end) break;
+      nul = *lineEnd == u'\0';
+      if (nul) break;
       p = lineEnd + 1;
     }
     reading.get();
-    if (nul != View::npos) break;
+    if (nul) break;
   }
   return !blocks.failed();
 } catch (const std::exception&) {
@@ -360,8 +375,13 @@ void TDrawData::ApplyTempLine(const TReadFields& f) {
     if (f.n == 4) ReadLine4(f);
     return;
   }
+  // Entity lines, nearly all of a file, have keywords of two characters, and the
+  // rows before the entity rows that can take a field of two characters have other
+  // keywords; so a field of two characters may try the entity rows first.
+  const bool entityFirst = f0.size() == 2;
+  if (entityFirst && ReadEntityLine(f)) return;
   if (ReadHeaderLine(f) || ReadLayerLine(f) || ReadAttrLine(f) || ReadModeLine(f) ||
-      ReadEntityLine(f)) {
+      (!entityFirst && ReadEntityLine(f))) {
     return;
   }
   if (f.n == 4) ReadLine4(f);

@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/overrides.h"
 #include "platform/platform.h"
@@ -97,28 +100,117 @@ char16_t UpperUnit(char16_t c) {
   return c;
 }
 
-// Converts one run of bytes with iconv, appending at out[used]; undecodable bytes
-// become U+FFFD and conversion reads on. `out` has room for one unit per byte.
-void IconvRun(iconv_t cd, std::string_view run, std::u16string& out, size_t& used) {
-  char* in = const_cast<char*>(run.data());
-  size_t inLeft = run.size();
-  while (inLeft > 0) {
-    char* outPtr = reinterpret_cast<char*>(out.data() + used);
-    size_t outLeft = (out.size() - used) * sizeof(char16_t);
-    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    const int error = errno;
-    used = static_cast<size_t>(reinterpret_cast<char16_t*>(outPtr) - out.data());
-    if (rc != static_cast<size_t>(-1)) break;
-    if (error == E2BIG) {
-      out.resize(out.size() + inLeft + 16);  // not expected; grow rather than lose text
-      continue;
-    }
-    // An invalid or truncated sequence: one replacement character, then read on.
-    out[used++] = u'\uFFFD';
-    ++in;
-    --inLeft;
+// Code page 932 as iconv decodes it, asked of iconv once per byte and per
+// double-byte pair and kept in tables: iconv's own loop costs several times the
+// lookup, called per run of double-byte characters as the host's texts need.
+// Code page 932 is stateless and maps every character to one UTF-16 code unit.
+class Cp932Table {
+ public:
+  static const Cp932Table& Get() {
+    static const Cp932Table table;
+    return table;
   }
-}
+
+  // Decodes bytes into out[0 ..], which has room for one unit per byte; returns
+  // the units written. An undecodable byte becomes U+FFFD and decoding goes on
+  // with the next byte, as with iconv.
+  size_t Decode(std::string_view bytes, char16_t* out) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t used = 0;
+    size_t i = 0;
+    while (i < size) {
+      // ASCII, which code page 932 maps to itself, eight bytes at a time: most of
+      // the host's file.
+      while (i + 8 <= size) {
+        uint64_t eight;
+        std::memcpy(&eight, p + i, 8);
+        if ((eight & 0x8080808080808080u) != 0) break;
+        for (int k = 0; k < 8; ++k) out[used + k] = p[i + k];
+        used += 8;
+        i += 8;
+      }
+      if (i == size) break;
+      const unsigned char byte = p[i];
+      if (byte < 0x80) {
+        out[used++] = byte;
+        ++i;
+        continue;
+      }
+      const char16_t single = single_[byte];
+      if (single != kLead) {
+        out[used++] = single;
+        ++i;
+        continue;
+      }
+      const char16_t pair = i + 1 < size ? Pair(byte, p[i + 1]) : kNone;
+      out[used++] = pair == kNone ? kReplacement : pair;
+      i += pair == kNone ? 1 : 2;
+    }
+    return used;
+  }
+
+ private:
+  static constexpr char16_t kNone = 0;       // no character (no pair maps to U+0000)
+  static constexpr char16_t kLead = 0xFFFF;  // the first byte of a pair (a noncharacter)
+  static constexpr char16_t kReplacement = u'\uFFFD';
+  static constexpr unsigned kFirstTrail = 0x40;  // trail bytes are 0x40 .. 0xFF
+
+  Cp932Table() {
+    static_assert(std::endian::native == std::endian::little,
+                  "iconv writes UTF-16LE straight into char16_t units");
+    single_.fill(kReplacement);
+    const Converter cd("UTF-16LE", "CP932");
+    if (!cd.ok()) return;  // no code page 932 here: every byte above ASCII is replaced
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+      const unsigned char one[1] = {static_cast<unsigned char>(b)};
+      char16_t unit = kNone;
+      const int got = Convert(cd, one, 1, unit);
+      if (got == 1) {
+        single_[b] = unit;
+      } else if (got == kIncomplete) {
+        single_[b] = kLead;
+        leadRow_[b] = static_cast<uint8_t>(pairs_.size() / kTrails);
+        pairs_.resize(pairs_.size() + kTrails, kNone);
+        for (unsigned t = kFirstTrail; t <= 0xFF; ++t) {
+          const unsigned char two[2] = {static_cast<unsigned char>(b),
+                                        static_cast<unsigned char>(t)};
+          char16_t pair = kNone;
+          if (Convert(cd, two, 2, pair) == 1)
+            pairs_[leadRow_[b] * kTrails + (t - kFirstTrail)] = pair;
+        }
+      }
+    }
+  }
+
+  char16_t Pair(unsigned char lead, unsigned char trail) const {
+    if (trail < kFirstTrail) return kNone;
+    return pairs_[leadRow_[lead] * kTrails + (trail - kFirstTrail)];
+  }
+
+  static constexpr int kIncomplete = -2;
+  static constexpr size_t kTrails = 0x100 - kFirstTrail;
+
+  // The units that iconv makes of the whole input: 1 for one character, 0 or
+  // more than 1 for anything else, kIncomplete for the start of a character.
+  static int Convert(const Converter& cd, const unsigned char* bytes, size_t size, char16_t& unit) {
+    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);  // a fresh start
+    char16_t units[4];
+    char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
+    char* outPtr = reinterpret_cast<char*>(units);
+    size_t inLeft = size;
+    size_t outLeft = sizeof units;
+    const size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
+    if (rc == static_cast<size_t>(-1)) return errno == EINVAL ? kIncomplete : 0;
+    const auto made = static_cast<int>((sizeof units - outLeft) / sizeof(char16_t));
+    if (made == 1) unit = units[0];
+    return made;
+  }
+
+  std::array<char16_t, 0x100> single_{};  // by byte 0x80 .. 0xFF
+  std::array<uint8_t, 0x100> leadRow_{};  // the row in pairs_ of each lead byte
+  std::vector<char16_t> pairs_;           // kTrails units per lead byte
+};
 
 }  // namespace
 
@@ -129,37 +221,12 @@ std::u16string DecodeAnsi(std::string_view bytes) {
 }
 
 void DecodeAnsi(std::string_view bytes, std::u16string& out) {
-  static_assert(std::endian::native == std::endian::little,
-                "iconv writes UTF-16LE straight into the char16_t result");
-  out.clear();
-  if (bytes.empty()) return;
-  Converter cd("UTF-16LE", "CP932");
-  if (!cd.ok()) return;
   // Every byte yields at most one code unit (a double-byte character one, an
-  // undecodable byte one U+FFFD), so the result is sized once and trimmed at the end.
-  out.resize(bytes.size());
-  size_t used = 0;
-  const size_t size = bytes.size();
-  size_t i = 0;
-  while (i < size) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      // At a character boundary a byte below 0x80 is ASCII, which code page 932
-      // maps to itself: most of the host's file takes this path.
-      out[used++] = byte;
-      ++i;
-      continue;
-    }
-    // A run with double-byte characters ends before a byte below 0x40: such a byte
-    // is never the second byte of a character, so the run ends on a boundary.
-    size_t end = i + 1;
-    while (end < size && static_cast<unsigned char>(bytes[end]) >= 0x40) ++end;
-    IconvRun(cd.get(), bytes.substr(i, end - i), out, used);
-    i = end;
-  }
-  out.resize(used);
+  // undecodable byte one U+FFFD), so the result is sized for the bytes and trimmed.
+  // The buffer is kept between pieces: only its growth is filled before use.
+  if (out.size() < bytes.size()) out.resize(bytes.size());
+  out.resize(Cp932Table::Get().Decode(bytes, out.data()));
 }
-
 std::string EncodeAnsi(std::u16string_view text) {
   std::string out;
   if (text.empty()) return out;
