@@ -11,7 +11,9 @@
 #include "platform/platform.h"
 #include "support/test_support.h"
 #include "tests/exchange/access.h"
+#include "tests/exchange/entity_index.h"
 #include "util/myfunc.h"
+#include "util/textfile.h"
 
 namespace k482 {
 namespace {
@@ -144,6 +146,95 @@ TEST(OpenTempFile, FramingOfLines) {
     EXPECT_EQ(d.EntCircN, c.circles);
     EXPECT_EQ(d.EntN, c.circles);
   }
+}
+
+// The length that the growth rule gives an array of count used entries.
+size_t RuleLength(int32_t count) {
+  return static_cast<size_t>((count + 999) / 1000 * 1000);
+}
+
+// The reader sizes the arrays from a first pass over the file. Whether that pass
+// counts right, too many or too few, the lengths are those of the growth rule, the
+// same as when the lines are handed over one by one.
+TEST(OpenTempFile, ReservedRoomNeverChangesTheArraysLengths) {
+  // A line of every kind but the dimension, by kind code.
+  const std::vector<std::string> kindLines = {"1 2 3 4",
+                                              "ci 1 2 3",
+                                              "ci 1 2 3 0 90 1 0",
+                                              "ch 0 0 1 0 \"a",
+                                              "pt 1 2",
+                                              "pt 1 2 1 0 3",
+                                              "BL 0 0 \"b",
+                                              "sl 0 0 1 1",
+                                              "sl 0 0 1 0 1 1",
+                                              "sl 0 0 1 0 1 1 0 1",
+                                              "sc 0 0 5 1 0 0 90 5",
+                                              "se 0 0 5 1 0 0 90 0",
+                                              "so 0 0 5 1 0 0 90 2",
+                                              "sg 0 0 5 1 0 0 90 2"};
+  auto drawing = [&](int32_t each, const std::string& lineEnd, bool dims) {
+    std::string text;
+    for (int32_t i = 0; i < each; ++i) {
+      for (const std::string& line : kindLines) text += line + lineEnd;
+      if (dims) text += "msg" + lineEnd + "0 0 9 0" + lineEnd + "cs 0 1 1 0 \"9" + lineEnd;
+    }
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool exact;  // the first pass counts every kind right: no array is regrown
+  };
+  const std::vector<Case> cases = {
+      {"one of each", drawing(1, "\r\n", false), true},
+      {"999 of each", drawing(999, "\n", false), true},
+      {"1000 of each", drawing(1000, "\r\n", false), true},
+      {"1001 of each", drawing(1001, "\r\n", false), true},
+      {"2500 of each, with dimensions", drawing(2500, "\r\n", true), false},
+      // Lone CRs hide the lines from the first pass: every array grows as it fills.
+      {"lone CR breaks", drawing(1500, "\r", true), false},
+      // Lines the first pass takes for circles and texts, which the reader refuses.
+      {"counted but not stored",
+       std::string(1500 * 12, ' ') + drawing(0, "", false) +
+           [] {
+             std::string refused;
+             for (int i = 0; i < 1500; ++i) refused += "ci 1 2 3 \r\nch 0 0 1\r\n";
+             return refused;
+           }(),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir.path() / "f.txt", c.bytes);
+    TDrawData read;
+    ASSERT_TRUE(read.OpenTempFile(dir.File("f.txt")));
+    TDrawData fed;
+    for (const std::u16string& line : DecodeTextLines(c.bytes).lines) A::ReadTempLine(fed, line);
+    ASSERT_EQ(test::EntityCounts(read), test::EntityCounts(fed));
+    EXPECT_EQ(test::EntityLengths(read), test::EntityLengths(fed));
+    EXPECT_EQ(read.EntNo.size(), fed.EntNo.size());
+    const auto counts = test::EntityCounts(read);
+    const auto lengths = test::EntityLengths(read);
+    for (size_t kind = 1; kind < counts.size(); ++kind) {
+      EXPECT_EQ(lengths[kind], RuleLength(counts[kind])) << "kind " << kind;
+    }
+    EXPECT_EQ(read.EntNo.size(), RuleLength(read.EntN));
+    if (c.exact) {
+      EXPECT_EQ(read.EntText.capacity(), read.EntText.size());
+      EXPECT_EQ(read.EntSldG.capacity(), read.EntSldG.size());
+      EXPECT_EQ(read.EntNo.capacity(), read.EntNo.size());
+    }
+  }
+  // Read twice into one model: the room is reserved for what the second file adds.
+  TempDir dir;
+  WriteBytes(dir.path() / "f.txt", drawing(700, "\r\n", false));
+  TDrawData d;
+  ASSERT_TRUE(d.OpenTempFile(dir.File("f.txt")));
+  ASSERT_TRUE(d.OpenTempFile(dir.File("f.txt")));
+  EXPECT_EQ(d.EntLineN, 1400);
+  EXPECT_EQ(d.EntLine.size(), 2000u);
+  EXPECT_EQ(d.EntNo.size(), RuleLength(d.EntN));
 }
 
 TEST(OpenTempFile, ReadsOnTopOfWhatTheModelHolds) {

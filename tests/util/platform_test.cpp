@@ -185,6 +185,47 @@ TEST(ReadWholeFile, ReadsEveryByteOrFails) {
   EXPECT_TRUE(read.empty());
 }
 
+TEST(InputFile, ReadsInPiecesAndFromTheStartAgain) {
+  TempDir dir;
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  WriteBytes(dir.path() / "data.bin", bytes);
+  platform::InputFile file(dir.File("data.bin"));
+  ASSERT_TRUE(file.ok());
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string read;
+    char piece[65521];  // a size that divides nothing
+    for (ptrdiff_t got; (got = file.Read(piece, sizeof piece)) > 0;) read.append(piece, got);
+    EXPECT_EQ(read, bytes) << "pass " << pass;
+    ASSERT_TRUE(file.Rewind());
+  }
+
+  EXPECT_FALSE(platform::InputFile(dir.File("none.bin")).ok());
+  EXPECT_FALSE(platform::InputFile(u"").ok());
+  // A folder opens on POSIX but cannot be read; Windows refuses to open it.
+  platform::InputFile folder(test::PathText(dir.path()));
+  char piece[16];
+  if (folder.ok()) {
+    EXPECT_EQ(folder.Read(piece, sizeof piece), -1);
+  }
+}
+
+// Making the heap's new pages present is a matter of time only: what the program
+// keeps there stays as it was.
+TEST(HeapGrowth, KeepsWhatTheHeapHolds) {
+  std::vector<std::u16string> texts;
+  {
+    platform::HeapGrowth growth(size_t{1} << 20);
+    for (int i = 0; i < 200000; ++i) {
+      texts.push_back(u"部品名 " + IntToText(i));
+      if (i % 1000 == 0) growth.Prefault();
+    }
+  }
+  int wrong = 0;
+  for (int i = 0; i < 200000; ++i) wrong += texts[i] != u"部品名 " + IntToText(i);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(WriteFileAtomic, ReplacesTheTargetAndLeavesNoTemporary) {
   TempDir dir;
   const auto target = dir.File("out.txt");
