@@ -193,6 +193,14 @@ void CountKinds(std::string_view bytes, TextEncoding encoding, TKindCounts& coun
   CountUnits(TByteUnits{bytes}, counts);
 }
 
+size_t TextHeapBytes(const TKindCounts& counts) {
+  // A typical allocation of a name or a font name, with the allocator's own bytes.
+  constexpr int64_t kTextBytes = 32;
+  const auto& k = counts.ofKind;
+  const int64_t dims = std::min(counts.csLines, counts.msgLines);
+  return static_cast<size_t>((2 * (k[kKindText] + dims) + k[kKindBlock]) * kTextBytes);
+}
+
 void ReserveKinds(TDrawData& d, const TKindCounts& counts) {
   TKindCounts c = counts;
   c.ofKind[kKindDim] = std::min(counts.csLines, counts.msgLines);

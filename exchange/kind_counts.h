@@ -7,6 +7,7 @@
 // entry by entry, and a count that falls short only costs a regrowth.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,6 +32,11 @@ struct TKindCounts {
 // points, a four-field line after a header keyword, lines broken by lone CRs) may
 // be missed.
 void CountKinds(std::string_view bytes, TextEncoding encoding, TKindCounts& counts);
+
+// About how many bytes of heap the texts of the counted records will take: one
+// small allocation for every text, font name and block name longer than the few
+// code units kept inside a text object.
+size_t TextHeapBytes(const TKindCounts& counts);
 
 // Reserves room in every array of d, and in its index, for the counted records
 // after those it holds, in the growth rule's blocks. Lengths and counts stay.

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <exception>
 #include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -215,6 +216,11 @@ namespace {
 // Bytes read at a time.
 constexpr size_t kBlockBytes = size_t{1} << 20;
 
+// Heap for texts from which its growth is prepared, and the largest step it then
+// grows by: a step's pages are made present whether used or not.
+constexpr size_t kManyTextBytes = size_t{8} << 20;
+constexpr size_t kMaxHeapStep = size_t{16} << 20;
+
 // The file's text block by block, in blocks of about kBlockBytes that end right
 // after a line break (CR or LF) or at the end of the file, so that no line and no
 // character is split between blocks: in the ANSI code pages, in UTF-8 and in UTF-16
@@ -326,6 +332,11 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) try {
     if (blocks.failed() || !file.Rewind()) return false;
   }
   ReserveKinds(*this, counts);
+  // The texts take one small allocation each: for many of them the heap grows in
+  // steps of an eighth of what they need, each step made present at once.
+  const size_t textBytes = TextHeapBytes(counts);
+  std::optional<platform::HeapGrowth> heap;
+  if (textBytes >= kManyTextBytes) heap.emplace(std::min(textBytes / 8, kMaxHeapStep));
 
   // The next block is read and decoded on a second thread while this one reads the
   // lines of the block before. The worker's exceptions come back through get().
@@ -352,6 +363,7 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) try {
       if (nul) break;
       p = lineEnd + 1;
     }
+    if (heap) heap->Prefault();
     reading.get();
     if (nul) break;
   }

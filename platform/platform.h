@@ -38,6 +38,23 @@ bool EscKeyDown();
 // changes, and nothing happens elsewhere.
 void AdviseLargePages(void* address, size_t bytes) noexcept;
 
+// While it lives, the heap grows in steps of at least `step` bytes, and Prefault()
+// makes the pages that the heap has grown by since present in one call: for a
+// burst of many small allocations (the texts of a large drawing), which would
+// otherwise take a page fault for every 4 KiB as they fill the heap. Linux with
+// glibc; elsewhere nothing happens.
+class HeapGrowth {
+ public:
+  explicit HeapGrowth(size_t step) noexcept;
+  ~HeapGrowth();
+  HeapGrowth(const HeapGrowth&) = delete;
+  HeapGrowth& operator=(const HeapGrowth&) = delete;
+  void Prefault() noexcept;
+
+ private:
+  uintptr_t present_ = 0;  // the end of the heap when its pages were last made present
+};
+
 // --- files (paths are UTF-16 texts) ---------------------------------------------
 bool IsRegularFile(std::u16string_view path);
 // The file functions let an exhausted memory pass as std::bad_alloc; the caller's

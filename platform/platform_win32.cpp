@@ -141,6 +141,11 @@ void AdviseLargePages(void*, size_t) noexcept {
   // own page handling stays.
 }
 
+// The Windows heap commits its pages as it grows; nothing to prepare.
+HeapGrowth::HeapGrowth(size_t) noexcept {}
+HeapGrowth::~HeapGrowth() = default;
+void HeapGrowth::Prefault() noexcept {}
+
 char16_t DecimalSeparator() {
   if (const auto forced = ForcedDecimalSeparator()) return *forced;
   int cached = cachedDecimal.load();
