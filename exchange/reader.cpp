@@ -213,12 +213,14 @@ struct TDrawData::TReadFields {
 
 namespace {
 
-// Bytes read at a time.
+// Bytes decoded and read as lines at a time, and bytes asked of the file at once.
 constexpr size_t kBlockBytes = size_t{1} << 20;
+constexpr size_t kReadBytes = size_t{64} << 10;
 
 // Heap for texts from which its growth is prepared, and the largest step it then
 // grows by: a step's pages are made present whether used or not.
-constexpr size_t kManyTextBytes = size_t{8} << 20;
+constexpr size_t kManyTextBytes = size_t{1} << 20;
+constexpr size_t kMinHeapStep = size_t{1} << 20;
 constexpr size_t kMaxHeapStep = size_t{16} << 20;
 
 // The file's text block by block, in blocks of about kBlockBytes that end right
@@ -259,22 +261,21 @@ class TBlockReader {
   bool failed() const { return failed_; }
 
  private:
-  // Appends from the file until block holds size bytes or the file ends.
+  // Appends from the file until block holds size bytes or the file ends. The bytes
+  // come through a small buffer, so that a small file takes no more memory than it
+  // needs and the block's buffer grows only with what it holds.
   void Fill(std::string& block, size_t size) {
-    size_t have = block.size();
-    block.resize(size);
-    while (have < size) {
-      const ptrdiff_t got = file_.Read(block.data() + have, size - have);
+    std::array<char, kReadBytes> piece;
+    while (block.size() < size) {
+      const ptrdiff_t got = file_.Read(piece.data(), std::min(piece.size(), size - block.size()));
       if (got <= 0) {
         failed_ = got < 0;
         ended_ = true;
         break;
       }
-      have += static_cast<size_t>(got);
+      block.append(piece.data(), static_cast<size_t>(got));
     }
-    block.resize(have);
   }
-
   // Just after the last line break that ends at or after from; npos when there is
   // none. A line longer than a block is thus searched once, not once per read.
   size_t BreakEnd(std::string_view block, size_t from) const {
@@ -336,7 +337,8 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) try {
   // steps of an eighth of what they need, each step made present at once.
   const size_t textBytes = TextHeapBytes(counts);
   std::optional<platform::HeapGrowth> heap;
-  if (textBytes >= kManyTextBytes) heap.emplace(std::min(textBytes / 8, kMaxHeapStep));
+  if (textBytes >= kManyTextBytes)
+    heap.emplace(std::clamp(textBytes / 8, kMinHeapStep, kMaxHeapStep));
 
   // The next block is read and decoded on a second thread while this one reads the
   // lines of the block before. The worker's exceptions come back through get().
