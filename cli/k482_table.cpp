@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,8 +153,13 @@ int Run(const std::vector<std::u16string>& args) {
 
   TNameTally tally;
   TallyNames(tally, drw, options.texts, options.blocks);
-  drw.DataFree();  // only the names are needed from here on
-  tally.SortNames();
+  {
+    // Only the names are needed from here on. The model's million small texts are
+    // freed on a second thread while this one orders the names.
+    std::future<void> freeing = std::async([&drw] { drw.DataFree(); });
+    tally.SortNames();
+    freeing.get();  // also where it runs if no thread could be had
+  }
 
   const std::span<const std::u16string> specFiles(options.files.begin() + 1, options.files.end());
   std::vector<std::u16string> unreadable;
