@@ -1,11 +1,13 @@
 // End-to-end test of k482.exe: starts the real program in scratch folders and
-// works its window through window messages as a user would (clicks, keys, the
-// file dialog, the confirmation and message boxes), then checks the clipboard,
-// the handed-back JWC_TEMP.TXT and the settings file.
+// works its window as a user would (clicks, keys from the keyboard, files dropped
+// onto the list, the file dialog, the confirmation and message boxes), then checks
+// the clipboard, the handed-back JWC_TEMP.TXT and the settings file. The window is
+// checked at 96 DPI and, under Wine, at 144 DPI.
 //
 //   k482_e2e_driver <path of k482.exe> [<screenshot PNG> [<screenshot PNG at 144 DPI>]]
 //
 // Needs a display: under Wine an X server (scripts/test.sh starts Xvfb).
+// K482_E2E_ONLY=<part of a run's name> runs only the matching runs.
 
 #include <windows.h>
 
@@ -161,6 +163,26 @@ Form FindForm(const StartedProgram& app) {
 std::vector<HWND> TabOrder(const Form& form) {
   return {form.listBox, form.add,  form.remove, form.texts,
           form.blocks,  form.memo, form.ok,     form.cancel};
+}
+
+// Waits for the focus on control; a failure tells where the focus is instead.
+void WaitForFocus(const StartedProgram& app, const Form& form, HWND control) {
+  try {
+    WaitUntil([&] { return app.FocusedControl(form.main) == control; }, kStepTimeoutMs,
+              "the focus on \"" + Utf8(TextOf(control)) + "\"");
+  } catch (Failure& failure) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form.main, nullptr), &info);
+    std::string where = failure.what();
+    where += "; the focus is on \"" + Utf8(info.hwndFocus ? TextOf(info.hwndFocus) : L"") +
+             "\", the window is " + (info.hwndActive == form.main ? "active" : "not active") +
+             ", the foreground window is " +
+             (GetForegroundWindow() == form.main ? "it" : "another");
+    Failure more(where);
+    more.screen = std::move(failure.screen);
+    throw more;
+  }
 }
 
 bool IsTicked(HWND box) {
@@ -623,8 +645,7 @@ void NoTickThenBlocks(const Options& options) {
   HWND message = WaitForMessage(app, form, L"集計対象がありません");
   AnswerWithKey(app, message, VK_RETURN);
   WaitGone(message, "the message");
-  WaitUntil([&] { return app.FocusedControl(form.main) == form.texts; }, kStepTimeoutMs,
-            "the focus on \"文字を集計\"");
+  WaitForFocus(app, form, form.texts);
   Check(app.Running() && IsWindowVisible(form.main), "the window closed after OK with no tick");
 
   Tick(form.blocks, true);
@@ -665,11 +686,6 @@ SmallJob WriteSmallJob(const Scratch& scratch, const std::wstring& left, const s
   WriteFileBytes(scratch.Path(L"k482.dat"),
                  SettingsBytes({left, top, L"", L"1", L"0", L"1", job.spec}));
   return job;
-}
-
-void WaitForFocus(const StartedProgram& app, const Form& form, HWND control) {
-  WaitUntil([&] { return app.FocusedControl(form.main) == control; }, kStepTimeoutMs,
-            "the focus on \"" + Utf8(TextOf(control)) + "\" (" + Utf8(ClassOf(control)) + ")");
 }
 
 // The keyboard round: Tab visits the eight controls in order and comes back to

@@ -308,7 +308,9 @@ void PressAltKey(HWND focus, wchar_t letter) {
 }
 
 void TypeKey(HWND foreground, WORD virtualKey, bool shift) {
-  SetForegroundWindow(foreground);
+  // The keyboard goes to the foreground window's thread.
+  WaitUntil([&] { return SetForegroundWindow(foreground) && GetForegroundWindow() == foreground; },
+            5000, "the window to come to the front");
   std::vector<INPUT> keys;
   auto add = [&keys](WORD key, bool up) {
     INPUT input{};
