@@ -166,10 +166,19 @@ std::vector<HWND> TabOrder(const Form& form) {
 }
 
 // Waits for the focus on control; a failure tells where the focus is instead.
+// Under Wine a late X focus event of a closed message box can leave the window
+// inactive, with no focus at all: it is then brought to the front, as a user's
+// click on its title would, and must give the focus back to the same control.
 void WaitForFocus(const StartedProgram& app, const Form& form, HWND control) {
   try {
-    WaitUntil([&] { return app.FocusedControl(form.main) == control; }, kStepTimeoutMs,
-              "the focus on \"" + Utf8(TextOf(control)) + "\"");
+    WaitUntil(
+        [&] {
+          DWORD front = 0;
+          GetWindowThreadProcessId(GetForegroundWindow(), &front);
+          if (front != app.ProcessId()) SetForegroundWindow(form.main);
+          return app.FocusedControl(form.main) == control;
+        },
+        kStepTimeoutMs, "the focus on \"" + Utf8(TextOf(control)) + "\"");
   } catch (Failure& failure) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
