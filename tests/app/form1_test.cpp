@@ -191,6 +191,26 @@ TEST_F(Form1Test, AddRefusesAPathThatDiffersOnlyInLetterCase) {
                                                              u"d:\\data\\", u"E:\\部品\\"}));
 }
 
+TEST_F(Form1Test, DroppedFilesAreAddedAsPlusAddsThem) {
+  WriteBytes(dir.path() / "A.csv", "品名\r\n");
+  WriteBytes(dir.path() / "b.txt", "品名\r\n");
+  std::filesystem::create_directory(dir.path() / "folder.csv");
+  std::u16string listed = dir.File("A.csv");
+  WriteSettings({"50", "50", "C:\\before\\", "0", "0", "1", U8(listed)});
+  TForm1 form(view, programPath);
+  form.FormShow();
+
+  // The listed file in other letters, a new file twice, a folder, a name that is gone.
+  std::u16string otherCase = listed;
+  otherCase.replace(otherCase.size() - 5, 5, u"a.CSV");
+  const std::vector<std::u16string> dropped = {otherCase, dir.File("b.txt"), dir.File("folder.csv"),
+                                               dir.File("b.txt"), dir.File("gone.txt")};
+  form.ListBox1DropFiles(dropped);
+  EXPECT_EQ(view.items, (std::vector<std::u16string>{listed, dir.File("b.txt")}));
+  EXPECT_EQ(form.DialogFolder(), u"C:\\before\\") << "a drop is no use of the file dialog";
+  EXPECT_TRUE(view.messages.empty());
+}
+
 TEST_F(Form1Test, RemoveAsksFirstAndDeletesOnlyOnYes) {
   struct Case {
     const char* name;
