@@ -1,7 +1,6 @@
 #include "app/parts_list.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "util/myfunc.h"
 #include "util/textfile.h"
@@ -18,21 +17,6 @@ constexpr std::u16string_view kVariantMark = u"\u3000\uFF08";  // ideographic sp
 constexpr std::u16string_view kCountTitle = u"数量";
 constexpr std::u16string_view kNameTitle = u"名前";
 constexpr std::u16string_view kDashCell = u"\"-\"";
-
-// Asks for the memory at address ahead of its use: the tally's lookups are
-// scattered over the index, and a million of them wait mostly for memory.
-inline void PrefetchAt(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
-
-uint64_t HashName(std::u16string_view name) {
-  return static_cast<uint64_t>(std::hash<std::u16string_view>{}(name));
-}
-constexpr uint64_t kPositionMask = 0xFFFFFFFFu;
 
 int32_t AddCount(int32_t a, int32_t b) {
   // Counts cannot reach 2^31 in practice; wrap like 32-bit arithmetic if they did.
@@ -57,83 +41,41 @@ void AppendTextCell(std::u16string& line, std::u16string_view text) {
 void TNameTally::Clear() {
   NList.clear();
   NListN = 0;
-  slots_.clear();
-  names_.clear();
+  index_.Clear();
   indexValid_ = true;
 }
 
 void TNameTally::Release() {
   Clear();
   NList.shrink_to_fit();
-  slots_.shrink_to_fit();
-  names_.shrink_to_fit();
+  index_.Release();
 }
 
-size_t TNameTally::FindSlot(std::u16string_view name, uint64_t hash) const {
-  // The table index comes from the hash's low bits, the stored tag from its high
-  // bits, so a tag mismatch skips the name comparison.
-  const size_t mask = slots_.size() - 1;
-  const uint64_t tag = hash & ~kPositionMask;
-  size_t i = static_cast<size_t>(hash) & mask;
-  for (;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.tagPos == 0) return i;
-    if ((slot.tagPos & ~kPositionMask) == tag && slot.length == name.size() &&
-        std::u16string_view(names_).substr(slot.offset, slot.length) == name) {
-      return i;
-    }
-  }
-}
-
-void TNameTally::Insert(size_t slot, std::u16string_view name, uint64_t hash, int32_t pos) {
-  slots_[slot] = {(hash & ~kPositionMask) | static_cast<uint64_t>(pos + 1), names_.size(),
-                  name.size()};
-  names_.append(name);
-}
-
-void TNameTally::RebuildIndex() {
-  size_t size = 1024;
-  while (size < static_cast<size_t>(NListN) * 2 + 2) size *= 2;
-  slots_.assign(size, Slot{});
-  names_.clear();
-  for (int32_t pos = 0; pos < NListN; ++pos) {
-    const uint64_t hash = HashName(NList[pos].nam);
-    Insert(FindSlot(NList[pos].nam, hash), NList[pos].nam, hash, pos);
-  }
+void TNameTally::RenumberIfSorted() {
+  if (indexValid_) return;
+  // SortNames moved the names; number them again as they stand now.
+  index_.Clear();
+  for (int32_t pos = 0; pos < NListN; ++pos) index_.Add(NList[pos].nam);
   indexValid_ = true;
 }
 
-void TNameTally::AddName(std::u16string_view name) {
-  AddHashed(name, HashName(name));
-}
-
-void TNameTally::Prefetch(uint64_t hash) const {
-  // Only a hint: after a rebuild of the index the address may be stale.
-  if (!slots_.empty()) PrefetchAt(&slots_[static_cast<size_t>(hash) & (slots_.size() - 1)]);
-}
-
-void TNameTally::PrefetchName(uint64_t hash) const {
-  if (slots_.empty()) return;
-  const Slot& slot = slots_[static_cast<size_t>(hash) & (slots_.size() - 1)];
-  if (slot.tagPos != 0 && slot.offset < names_.size()) PrefetchAt(names_.data() + slot.offset);
-}
-
-void TNameTally::AddHashed(std::u16string_view name, uint64_t hash) {
-  // The index is kept at most half full so that probes stay short.
-  if (!indexValid_ || slots_.size() < static_cast<size_t>(NListN) * 2 + 2) RebuildIndex();
-  const size_t slot = FindSlot(name, hash);
-  if (slots_[slot].tagPos != 0) {
-    TNList& entry = NList[(slots_[slot].tagPos & kPositionMask) - 1];
-    entry.n = AddCount(entry.n, 1);
+// One more occurrence of name, which the index numbers pos.
+void TNameTally::CountAt(int32_t pos, std::u16string_view name) {
+  if (pos < NListN) {
+    NList[pos].n = AddCount(NList[pos].n, 1);
     return;
   }
   ++NListN;
   if (NListN % kTallyBlock == 1) NList.resize(static_cast<size_t>(NListN) + kTallyBlock - 1);
-  TNList& entry = NList[NListN - 1];
+  TNList& entry = NList[pos];
   entry.nam.assign(name);
   entry.n = 1;
   entry.flg = true;
-  Insert(slot, name, hash, NListN - 1);
+}
+
+void TNameTally::AddName(std::u16string_view name) {
+  RenumberIfSorted();
+  CountAt(index_.Add(name), name);
 }
 
 void TNameTally::SortNames() {
@@ -173,19 +115,8 @@ void TNameTally::SortNames() {
 
 template <typename NameAt>
 void TNameTally::AddAll(int32_t count, NameAt nameAt) {
-  constexpr int32_t kAhead = 16;  // names hashed ahead; their slots are fetched meanwhile
-  constexpr int32_t kNear = 8;    // ... and, this close, the names the slots point at
-  uint64_t hashes[kAhead];
-  for (int32_t i = 0; i < count + kAhead; ++i) {
-    if (i < count) {
-      hashes[i % kAhead] = HashName(nameAt(i));
-      Prefetch(hashes[i % kAhead]);
-    }
-    const int32_t near = i - kNear;
-    if (near >= 0 && near < count) PrefetchName(hashes[near % kAhead]);
-    const int32_t now = i - kAhead + 1;
-    if (now >= 0 && now < count) AddHashed(nameAt(now), hashes[now % kAhead]);
-  }
+  RenumberIfSorted();
+  index_.AddAll(count, nameAt, [&](int32_t i, int32_t pos) { CountAt(pos, nameAt(i)); });
 }
 
 void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks) {
@@ -229,16 +160,15 @@ std::u16string ClipboardText(std::span<const std::u16string> lines) {
 // What the builder knows about the ordered tally. The simple algorithms scan the
 // tally for every spec line and every run; here each question is answered from an
 // index built once:
-// - the entries of each match key, ascending, found through a hash table of keys; a
+// - the entries of each match key, ascending, found through the index of keys; a
 //   cursor per key passes entries already written (flg only ever goes from true to
 //   false, so the first unwritten entry of a key never moves back);
 // - the end of every entry's run, from one pass over the ordered names;
 // - skip links over written entries (path-halving), so that the variants of a run
 //   are found without passing written entries again.
 struct TPartsTable::State {
-  std::vector<std::u16string> keys;  // the distinct match keys, by key id
-  std::vector<uint64_t> keySlots;    // open addressing: hash tag | key id + 1; 0 = free
-  std::vector<int32_t> keyStart;     // entries of key k: keyEntries[keyStart[k] .. keyStart[k+1])
+  TNameIndex keys;                // the distinct match keys, numbered by key id
+  std::vector<int32_t> keyStart;  // entries of key k: keyEntries[keyStart[k] .. keyStart[k+1])
   std::vector<int32_t> keyEntries;
   std::vector<int32_t> keyCursor;     // index into keyEntries
   std::vector<int32_t> runEnd;        // the run of entry j is j + 1 .. runEnd[j] - 1
@@ -246,18 +176,6 @@ struct TPartsTable::State {
   std::vector<int32_t> variants;      // scratch: the unwritten entries of the current run
   std::vector<std::u16string> fields = std::vector<std::u16string>(kFieldSlots);
   std::vector<std::u16string> header;
-
-  // The slot of key, or the free slot where it would go.
-  size_t FindKey(std::u16string_view key, uint64_t hash) const {
-    const size_t mask = keySlots.size() - 1;
-    const uint64_t tag = hash & ~kPositionMask;
-    size_t i = static_cast<size_t>(hash) & mask;
-    for (;; i = (i + 1) & mask) {
-      const uint64_t slot = keySlots[i];
-      if (slot == 0) return i;
-      if ((slot & ~kPositionMask) == tag && keys[(slot & kPositionMask) - 1] == key) return i;
-    }
-  }
 };
 
 namespace {
@@ -275,21 +193,11 @@ TPartsTable::TPartsTable(TNameTally& tally) : tally_(tally), state_(std::make_un
   const int32_t count = tally.NListN;
 
   // Key ids in order of first appearance, then the entries grouped by key.
-  size_t slots = 1024;
-  while (slots < static_cast<size_t>(count) * 2 + 2) slots *= 2;
-  s.keySlots.assign(slots, 0);
   std::vector<int32_t> keyOf(count);
   std::vector<int32_t> sizes;
   for (int32_t j = 0; j < count; ++j) {
-    std::u16string key = MatchKey(tally.NList[j].nam);
-    const uint64_t hash = HashName(key);
-    const size_t slot = s.FindKey(key, hash);
-    if (s.keySlots[slot] == 0) {
-      s.keys.push_back(std::move(key));
-      sizes.push_back(0);
-      s.keySlots[slot] = (hash & ~kPositionMask) | static_cast<uint64_t>(s.keys.size());
-    }
-    keyOf[j] = static_cast<int32_t>((s.keySlots[slot] & kPositionMask) - 1);
+    keyOf[j] = s.keys.Add(MatchKey(tally.NList[j].nam));
+    sizes.resize(s.keys.Count());
     ++sizes[keyOf[j]];
   }
   s.keyStart.assign(sizes.size() + 1, 0);
@@ -336,9 +244,8 @@ void TPartsTable::Place(int32_t j) {
 
 int32_t TPartsTable::TakeFirstMatch(const std::u16string& key) {
   State& s = *state_;
-  const uint64_t slot = s.keySlots[s.FindKey(key, HashName(key))];
-  if (slot == 0) return -1;
-  const auto k = static_cast<size_t>((slot & kPositionMask) - 1);
+  const int32_t k = s.keys.Find(key);
+  if (k == TNameIndex::kNone) return -1;
   int32_t& cursor = s.keyCursor[k];
   while (cursor < s.keyStart[k + 1] && !tally_.NList[s.keyEntries[cursor]].flg) ++cursor;
   return cursor < s.keyStart[k + 1] ? s.keyEntries[cursor] : -1;
