@@ -16,22 +16,74 @@ constexpr char16_t kIdeographicSpace = u'\u3000';
 constexpr std::u16string_view kVariantMark = u"\u3000\uFF08";  // ideographic space, full-width (
 constexpr std::u16string_view kCountTitle = u"数量";
 constexpr std::u16string_view kNameTitle = u"名前";
-constexpr std::u16string_view kDashCell = u"\"-\"";
+constexpr std::u16string_view kMissingCell = u"-";
 
 int32_t AddCount(int32_t a, int32_t b) {
   // Counts cannot reach 2^31 in practice; wrap like 32-bit arithmetic if they did.
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-void AppendTextCell(std::u16string& line, std::u16string_view text) {
-  line.push_back(u'"');
+// text with each double quote doubled, so that a cell pastes whole into a spreadsheet.
+void AppendEscaped(std::u16string& line, std::u16string_view text) {
   for (size_t quote = text.find(u'"'); quote != text.npos; quote = text.find(u'"')) {
     line.append(text.substr(0, quote + 1));  // up to and with the quote, then once more
     line.push_back(u'"');
     text.remove_prefix(quote + 1);
   }
   line.append(text);
+}
+
+void AppendTextCell(std::u16string& line, std::u16string_view text) {
   line.push_back(u'"');
+  AppendEscaped(line, text);
+  line.push_back(u'"');
+}
+
+// A table line, cell by cell, one tab between two cells. No cell is empty (a text
+// cell has its quotes, a count its digits), so the line is empty only before its
+// first cell.
+class TableLine {
+ public:
+  TableLine() = default;
+  explicit TableLine(std::u16string cells) : text_(std::move(cells)) {}
+
+  TableLine& Text(std::u16string_view text) {
+    NextCell();
+    AppendTextCell(text_, text);
+    return *this;
+  }
+  // The first cell of a variant row: the name behind the variant mark.
+  TableLine& Variant(std::u16string_view name) {
+    NextCell();
+    text_.push_back(u'"');
+    text_.append(kVariantMark);
+    AppendEscaped(text_, name);
+    text_.push_back(u'"');
+    return *this;
+  }
+  // Cells that a row has no value for.
+  TableLine& Missing(int32_t cells) {
+    for (int32_t k = 0; k < cells; ++k) Text(kMissingCell);
+    return *this;
+  }
+  TableLine& Count(int32_t n) {
+    NextCell();
+    text_ += IntToText(n);
+    return *this;
+  }
+  std::u16string Take() { return std::move(text_); }
+
+ private:
+  void NextCell() {
+    if (!text_.empty()) text_.push_back(u'\t');
+  }
+  std::u16string text_;
+};
+
+// Entries in use of one of the model's arrays.
+template <typename Entity>
+int32_t InUse(const std::vector<Entity>& entities, int32_t count) {
+  return std::min(count, static_cast<int32_t>(entities.size()));
 }
 
 }  // namespace
@@ -121,12 +173,12 @@ void TNameTally::AddAll(int32_t count, NameAt nameAt) {
 
 void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks) {
   if (texts) {
-    const int32_t count = std::min<int32_t>(drw.EntTextN, static_cast<int32_t>(drw.EntText.size()));
-    tally.AddAll(count, [&](int32_t i) -> const std::u16string& { return drw.EntText[i].st; });
+    tally.AddAll(InUse(drw.EntText, drw.EntTextN),
+                 [&](int32_t i) -> const std::u16string& { return drw.EntText[i].st; });
   }
   if (blocks) {
-    const int32_t count = std::min<int32_t>(drw.EntBlkN, static_cast<int32_t>(drw.EntBlk.size()));
-    tally.AddAll(count, [&](int32_t i) -> const std::u16string& { return drw.EntBlk[i].nam; });
+    tally.AddAll(InUse(drw.EntBlk, drw.EntBlkN),
+                 [&](int32_t i) -> const std::u16string& { return drw.EntBlk[i].nam; });
   }
 }
 
@@ -251,35 +303,21 @@ int32_t TPartsTable::TakeFirstMatch(const std::u16string& key) {
   return cursor < s.keyStart[k + 1] ? s.keyEntries[cursor] : -1;
 }
 
-int32_t TPartsTable::RunEnd(int32_t j) {
-  return state_->runEnd[j];
-}
-
-void TPartsTable::PutGroup(int32_t j, std::u16string firstCells, int32_t variantDashes) {
+void TPartsTable::PutGroup(int32_t j, std::u16string cells, int32_t variantMissing) {
   State& s = *state_;
-  const int32_t end = RunEnd(j);
   s.variants.clear();
   int32_t groupCount = tally_.NList[j].n;
-  for (int32_t k = NextUnplaced(j + 1); k < end; k = NextUnplaced(k + 1)) {
+  for (int32_t k = NextUnplaced(j + 1); k < s.runEnd[j]; k = NextUnplaced(k + 1)) {
     s.variants.push_back(k);
     groupCount = AddCount(groupCount, tally_.NList[k].n);
   }
-  firstCells += IntToText(groupCount);
-  lines_.push_back(std::move(firstCells));
+  lines_.push_back(TableLine(std::move(cells)).Count(groupCount).Take());
 
   if (!s.variants.empty()) {
     auto variantRow = [&](int32_t k) {
-      std::u16string row;
-      std::u16string name(kVariantMark);
-      name += tally_.NList[k].nam;
-      AppendTextCell(row, name);
-      for (int32_t d = 0; d < variantDashes; ++d) {
-        row.push_back(u'\t');
-        row += kDashCell;
-      }
-      row.push_back(u'\t');
-      row += IntToText(tally_.NList[k].n);
-      lines_.push_back(std::move(row));
+      const TNList& entry = tally_.NList[k];
+      lines_.push_back(
+          TableLine().Variant(entry.nam).Missing(variantMissing).Count(entry.n).Take());
     };
     variantRow(j);
     for (int32_t k : s.variants) {
@@ -313,25 +351,14 @@ void TPartsTable::PutSpecLines(std::span<const std::u16string> lines) {
     if (j < 0) continue;
 
     if (first) {
-      std::u16string head;
-      for (int32_t k = 0; k < columns; ++k) {
-        AppendTextCell(head, s.header[k]);
-        head.push_back(u'\t');
-      }
-      AppendTextCell(head, kCountTitle);
-      lines_.push_back(std::move(head));
+      TableLine head;
+      for (const auto& title : s.header) head.Text(title);
+      lines_.push_back(head.Text(kCountTitle).Take());
       first = false;
     }
-    std::u16string row;
-    for (int32_t m = 0; m < columns; ++m) {
-      if (m < c) {
-        AppendTextCell(row, s.fields[m]);
-      } else {
-        row += kDashCell;
-      }
-      row.push_back(u'\t');
-    }
-    PutGroup(j, std::move(row), std::max(columns - 1, 0));
+    TableLine row;
+    for (int32_t m = 0; m < c; ++m) row.Text(s.fields[m]);
+    PutGroup(j, row.Missing(columns - c).Take(), std::max(columns - 1, 0));
   }
   if (!first) lines_.emplace_back(1, kIdeographicSpace);
 }
@@ -348,17 +375,10 @@ void TPartsTable::PutRestTable() {
   const int32_t count = tally_.NListN;
   for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) {
     if (first) {
-      std::u16string head;
-      AppendTextCell(head, kNameTitle);
-      head.push_back(u'\t');
-      AppendTextCell(head, kCountTitle);
-      lines_.push_back(std::move(head));
+      lines_.push_back(TableLine().Text(kNameTitle).Text(kCountTitle).Take());
       first = false;
     }
-    std::u16string row;
-    AppendTextCell(row, tally_.NList[j].nam);
-    row.push_back(u'\t');
-    PutGroup(j, std::move(row), 0);
+    PutGroup(j, TableLine().Text(tally_.NList[j].nam).Take(), 0);
   }
 }
 

@@ -98,10 +98,11 @@ class TPartsTable {
  private:
   struct State;
   int32_t TakeFirstMatch(const std::u16string& key);
-  int32_t RunEnd(int32_t j);
   int32_t NextUnplaced(int32_t from);
   void Place(int32_t j);
-  void PutGroup(int32_t j, std::u16string firstCells, int32_t variantDashes);
+  // Writes entry j's row (cells: the row without its count) and, when it has
+  // variants, their rows, each with variantMissing cells "-" before its count.
+  void PutGroup(int32_t j, std::u16string cells, int32_t variantMissing);
 
   TNameTally& tally_;
   std::unique_ptr<State> state_;
