@@ -36,6 +36,11 @@ class TNameIndex {
     names_.shrink_to_fit();
   }
 
+  // Room for this many names without growing on the way.
+  void Reserve(int32_t names) {
+    while (slots_.size() < 2 * (static_cast<size_t>(names) + 1)) Grow();
+  }
+
   // The id of name, or kNone.
   int32_t Find(std::u16string_view name) const {
     return slots_.empty() ? kNone : IdOf(slots_[SlotOf(name, Hash(name))]);
@@ -126,7 +131,7 @@ class TNameIndex {
   }
 
   int32_t AddHashed(std::u16string_view name, uint64_t hash) {
-    if (slots_.size() < 2 * (static_cast<size_t>(count_) + 1)) Grow();
+    Reserve(count_ + 1);
     Slot& slot = slots_[SlotOf(name, hash)];
     if (slot.tagId == 0) {
       slot = {(hash & kTagMask) | (static_cast<uint64_t>(count_) + 1), names_.size(), name.size()};

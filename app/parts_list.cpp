@@ -247,6 +247,7 @@ TPartsTable::TPartsTable(TNameTally& tally) : tally_(tally), state_(std::make_un
   // Key ids in order of first appearance, then the entries grouped by key.
   std::vector<int32_t> keyOf(count);
   std::vector<int32_t> sizes;
+  s.keys.Reserve(count);
   for (int32_t j = 0; j < count; ++j) {
     keyOf[j] = s.keys.Add(MatchKey(tally.NList[j].nam));
     sizes.resize(s.keys.Count());
