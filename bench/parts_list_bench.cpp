@@ -97,11 +97,12 @@ void WholeJob(benchmark::State& state, bool utf8) {
 BENCHMARK_CAPTURE(WholeJob, ShiftJis, false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(WholeJob, Utf8, true)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The model of the large job, read once.
-const TDrawData& LargeModel() {
+// The model of a job's exchange file, read once.
+template <const JobFiles& (*Job)()>
+const TDrawData& ModelOf() {
   static const TDrawData drw = [] {
     TDrawData d;
-    d.OpenTempFile(LargeJob().exchange);
+    d.OpenTempFile(Job().exchange);
     return d;
   }();
   return drw;
@@ -109,7 +110,7 @@ const TDrawData& LargeModel() {
 
 // The job after reading: tally, ordering, table and clipboard text from the model.
 void AfterReading(benchmark::State& state) {
-  const TDrawData& drw = LargeModel();
+  const TDrawData& drw = ModelOf<LargeJob>();
   for (auto _ : state) {
     TNameTally tally;
     TallyNames(tally, drw, true, true);
@@ -121,7 +122,7 @@ void AfterReading(benchmark::State& state) {
 BENCHMARK(AfterReading)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void TallyStage(benchmark::State& state) {
-  const TDrawData& drw = LargeModel();
+  const TDrawData& drw = ModelOf<LargeJob>();
   for (auto _ : state) {
     TNameTally tally;
     TallyNames(tally, drw, true, true);
@@ -133,7 +134,7 @@ BENCHMARK(TallyStage)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 // Each table consumes the flags of its tally, so every round starts from a copy.
 void TableStage(benchmark::State& state) {
   TNameTally sorted;
-  TallyNames(sorted, LargeModel(), true, true);
+  TallyNames(sorted, ModelOf<LargeJob>(), true, true);
   sorted.SortNames();
   const TextFileContent spec = LoadTextFile(LargeJob().specs[0]);
   for (auto _ : state) {
@@ -158,18 +159,8 @@ void ReadOnly(benchmark::State& state) {
 }
 BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The model of the small job, read once.
-const TDrawData& SmallModel() {
-  static const TDrawData drw = [] {
-    TDrawData d;
-    d.OpenTempFile(SmallJob().exchange);
-    return d;
-  }();
-  return drw;
-}
-
 void FastAt20k(benchmark::State& state) {
-  const TDrawData& drw = SmallModel();
+  const TDrawData& drw = ModelOf<SmallJob>();
   for (auto _ : state) {
     TNameTally tally;
     TallyNames(tally, drw, true, true);
@@ -182,7 +173,7 @@ void FastAt20k(benchmark::State& state) {
 BENCHMARK(FastAt20k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void ReferenceAt20k(benchmark::State& state) {
-  const TDrawData& drw = SmallModel();
+  const TDrawData& drw = ModelOf<SmallJob>();
   for (auto _ : state) {
     reference::Tally tally;
     reference::TallyNames(tally, drw, true, true);
