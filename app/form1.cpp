@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/html_table.h"
 #include "app/settings_file.h"
 #include "util/myfunc.h"
 
@@ -152,7 +153,7 @@ std::u16string_view TForm1::RunJob() {
     // failure in them from following a copy that already happened.
     Drw->S_LGrp(Drw->CurLGrp);
     Drw->S_Lay(Drw->CurLay);
-    if (!view_.CopyToClipboard(ClipboardText(table))) return kCopyFailed;
+    if (!view_.CopyToClipboard(ClipboardText(table), HtmlClipboardData(table))) return kCopyFailed;
     Drw->SaveTempFile(programFolder_ + std::u16string(kTempFileName));
     return kPasteNow;
   } catch (const std::exception& failure) {

@@ -1,7 +1,9 @@
 #include "app/win32/clipboard.h"
 
 #include <cstring>
+#include <string>
 
+#include "app/html_table.h"
 #include "app/win32/handles.h"
 
 namespace k482::win32 {
@@ -35,6 +37,7 @@ class ClipboardSession {
 
 // Hands one format to the open clipboard, which then owns the memory.
 bool Store(const ClipboardFormat& item) {
+  if (item.format == 0) return false;
   GlobalHandle memory(GlobalAlloc(GMEM_MOVEABLE, item.data.size()));
   if (!memory) return false;
   void* target = GlobalLock(memory.get());
@@ -50,6 +53,12 @@ bool Store(const ClipboardFormat& item) {
 
 ClipboardFormat UnicodeText(std::u16string_view textWithNul) {
   return {CF_UNICODETEXT, std::as_bytes(std::span(textWithNul.data(), textWithNul.size()))};
+}
+
+ClipboardFormat HtmlFormat(std::string_view htmlWithNul) {
+  const std::wstring name = Wide(kHtmlClipboardFormatName);
+  return {RegisterClipboardFormatW(name.c_str()),
+          std::as_bytes(std::span(htmlWithNul.data(), htmlWithNul.size()))};
 }
 
 bool PutOnClipboard(HWND owner, std::span<const ClipboardFormat> formats) {

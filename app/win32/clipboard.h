@@ -20,6 +20,11 @@ struct ClipboardFormat {
 // The data of CF_UNICODETEXT for text, which must end with a NUL code unit.
 ClipboardFormat UnicodeText(std::u16string_view textWithNul);
 
+// The data of the registered "HTML Format" for html, which must end with a NUL
+// byte; the header's EndHTML does not count that NUL. When the name cannot be
+// registered its format is 0, which PutOnClipboard refuses to store.
+ClipboardFormat HtmlFormat(std::string_view htmlWithNul);
+
 // Opens the clipboard for owner, empties it and stores every format. False when
 // the clipboard cannot be opened (another program holds it) or a format cannot be
 // stored; the caller must then not tell the user to paste.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "app/win32/clipboard.h"
@@ -569,10 +570,12 @@ void MainWindow::SetTable(std::span<const std::u16string> lines) {
   ShowWindow(memo1_, SW_SHOW);
 }
 
-bool MainWindow::CopyToClipboard(std::u16string_view text) {
+bool MainWindow::CopyToClipboard(std::u16string_view text, std::string_view html) {
   std::u16string unicodeText(text);
   unicodeText += u'\0';
-  const ClipboardFormat formats[] = {UnicodeText(unicodeText)};
+  std::string htmlData(html);
+  htmlData += '\0';
+  const ClipboardFormat formats[] = {UnicodeText(unicodeText), HtmlFormat(htmlData)};
   return PutOnClipboard(window_, formats);
 }
 

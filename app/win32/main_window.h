@@ -43,7 +43,7 @@ class MainWindow final : public FormView {
   void FocusCheck(Check box) override;
   void SetStatus(std::u16string_view text) override;
   void SetTable(std::span<const std::u16string> lines) override;
-  bool CopyToClipboard(std::u16string_view text) override;
+  bool CopyToClipboard(std::u16string_view text, std::string_view html) override;
   std::optional<std::u16string> RunOpenDialog(std::u16string_view initialDir) override;
   void ShowMessage(std::u16string_view text) override;
   bool Confirm(std::u16string_view text) override;

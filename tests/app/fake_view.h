@@ -28,6 +28,7 @@ class FakeView : public FormView {
   std::vector<std::u16string> statuses;
   std::vector<std::u16string> table;
   std::optional<std::u16string> clipboard;
+  std::optional<std::string> clipboardHtml;  // the "HTML Format" data handed over with it
   std::vector<std::u16string> messages;
   std::vector<std::u16string> questions;
   std::vector<std::u16string> dialogFolders;  // the start folder of each dialog run
@@ -69,9 +70,10 @@ class FakeView : public FormView {
     table.assign(lines.begin(), lines.end());
     events.push_back("table");
   }
-  bool CopyToClipboard(std::u16string_view text) override {
+  bool CopyToClipboard(std::u16string_view text, std::string_view html) override {
     if (clipboardHeld) return false;
     clipboard = std::u16string(text);
+    clipboardHtml = std::string(html);
     events.push_back("clipboard");
     return true;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/fake_view.h"
+#include "app/html_table.h"
 #include "app/settings_file.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -372,6 +373,8 @@ TEST_F(Form1Test, OkRunsTheJobAndHandsBackTheCurrentLayer) {
     std::u16string clip;
     for (const auto& line : expected) clip += line + u"\r\n";
     EXPECT_EQ(view.clipboard, clip);
+    EXPECT_EQ(view.clipboardHtml, HtmlClipboardData(expected))
+        << "the HTML format holds the same table, handed over in the same copy";
 
     const std::vector<std::string> events = {
         "status ",
@@ -402,6 +405,7 @@ TEST_F(Form1Test, OkWithoutDrawingStillCopiesAndHandsBack) {
   CloseForm(form);
   EXPECT_TRUE(view.table.empty());
   EXPECT_EQ(view.clipboard, u"");
+  EXPECT_EQ(view.clipboardHtml, HtmlClipboardData({}));
   EXPECT_EQ(view.messages,
             std::vector<std::u16string>{u"表計算ソフト等で[貼り付け]を行って下さい"});
   EXPECT_EQ(ReadBytes(TempPath()), "lg0\r\nly0\r\n");

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "app/html_cells.h"
+#include "app/html_table.h"
 #include "e2e/png_writer.h"
 #include "e2e/ui.h"
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr DWORD kStartTimeoutMs = 60000;  // the first window of a fresh Wine prefix is slow
 constexpr DWORD kStepTimeoutMs = 20000;
+constexpr DWORD kXReadTimeoutMs = 120000;  // xclip waits for Wine to answer each target
 constexpr UINT kShiftJis = 932;
 const std::wstring kTitle = L"k482－部品表作成";
 const std::string kBom = "\xEF\xBB\xBF";
@@ -73,6 +76,15 @@ std::string SettingsBytes(const std::vector<std::wstring>& lines) {
   std::string bytes = kBom;
   for (const auto& line : lines) bytes += Utf8(line) + "\r\n";
   return bytes;
+}
+
+// The lines of a text whose every line ends with CR LF, in UTF-16 for the builders.
+std::vector<std::u16string> SplitLines(const std::wstring& text) {
+  std::vector<std::u16string> lines;
+  for (size_t at = 0, end; (end = text.find(L"\r\n", at)) != std::wstring::npos; at = end + 2) {
+    lines.push_back(test::U16(Utf8(text.substr(at, end - at))));
+  }
+  return lines;
 }
 
 std::wstring Lines(const std::vector<std::wstring>& lines) {
@@ -514,6 +526,7 @@ struct Options {
   std::wstring exe;
   std::wstring screenshot;
   std::wstring screenshotHighDpi;
+  std::wstring xClipboard;  // the folder shared with x_clipboard_test.sh, with a backslash
 };
 
 // The whole OK path: list edited through ＋ and －, OK by Enter, table, clipboard,
@@ -601,6 +614,59 @@ void OkPath(const Options& options) {
       ReadFileBytes(scratch.Path(L"k482.dat")),
       SettingsBytes({L"200", L"150", scratch.Path(L"specs\\"), L"1", L"0", L"2", specA, specB}),
       "settings file");
+}
+
+// The table on the clipboard as a Linux program reads it. Wine offers the clipboard
+// to X only while the program that filled it runs, so the Linux side
+// (x_clipboard_test.sh) reads it while the final message box is up: this run writes
+// box-up into the shared folder and goes on when read is there. The script has put
+// the drawing and the spec list into the folder's input, and keeps what it read for
+// the spreadsheet check.
+void XClipboard(const Options& options) {
+  const std::wstring& shared = options.xClipboard;
+  Scratch scratch(L"x-clipboard", options.exe);
+  for (const wchar_t* name : {L"JWC_TEMP.TXT", L"speclist.csv"}) {
+    WriteFileBytes(scratch.Path(name), ReadFileBytes(shared + L"input\\" + name));
+  }
+  WriteFileBytes(scratch.Path(L"k482.dat"), SettingsBytes({L"50", L"50", L"", L"1", L"1", L"1",
+                                                           scratch.Path(L"speclist.csv")}));
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  SetClipboardText(L"clipboard before OK");
+  Click(form.ok);
+  HWND done = WaitForMessage(app, form, kPasteNow);
+
+  // Both formats of one copy, as the window stores them.
+  const std::wstring table = TextOf(form.memo);
+  CheckText(ClipboardText(), table, "clipboard");
+  const std::vector<std::u16string> lines = SplitLines(table);
+  const std::string html = HtmlClipboardData(lines);
+  const std::string stored = ClipboardBytes(L"HTML Format");
+  Check(stored.size() > html.size() && stored.starts_with(html) && stored[html.size()] == '\0',
+        "the clipboard's \"HTML Format\" is not the table's HTML followed by a NUL:\n" +
+            stored.substr(0, 400));
+
+  WriteFileBytes(shared + L"box-up", "");
+  WaitUntil(
+      [&] { return GetFileAttributesW((shared + L"read").c_str()) != INVALID_FILE_ATTRIBUTES; },
+      kXReadTimeoutMs, "the Linux side to read the X clipboard");
+  const std::string targets = ReadFileBytes(shared + L"targets.txt");
+  for (const std::string target : {"UTF8_STRING", "text/html"}) {
+    Check(("\n" + targets).find("\n" + target + "\n") != std::string::npos,
+          "the X clipboard offers no " + target + "; its targets:\n" + targets);
+  }
+  std::string text = Utf8(table);
+  std::erase(text, '\r');  // X carries the text with LF line ends
+  CheckText(Wide(ReadFileBytes(shared + L"clipboard.txt")), Wide(text), "the X clipboard's text");
+  const std::string xHtml = ReadFileBytes(shared + L"clipboard.html");
+  const auto rows = test::ReadHtmlTable(xHtml);
+  Check(rows.has_value(), "the X clipboard's text/html is not the table element:\n" + xHtml);
+  std::string cells;
+  for (const std::string& line : test::TableLinesOf(*rows)) cells += line + "\n";
+  CheckText(Wide(cells), Wide(text), "the cells of the X clipboard's text/html");
+
+  AnswerWithKey(app, done, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
 }
 
 // Closing without OK, in each of the user's ways: JWC_TEMP.TXT stays byte for
@@ -930,7 +996,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   Options options{ArgumentPath(argv[1]), argc > 2 ? ArgumentPath(argv[2]) : L"",
-                  argc > 3 ? ArgumentPath(argv[3]) : L""};
+                  argc > 3 ? ArgumentPath(argv[3]) : L"", L""};
+  // Set by x_clipboard_test.sh, which reads the X clipboard for the run below.
+  if (const char* shared = std::getenv("K482_E2E_X_CLIPBOARD")) {
+    options.xClipboard = ArgumentPath(shared) + L"\\";
+  }
   BecomeDpiAware();
   DrawFramesUnderWine();
   // Every run but the high-DPI one sees the design's 96 DPI, whatever the prefix says.
@@ -970,6 +1040,9 @@ int main(int argc, char** argv) {
       {"saved position off the screen, files dropped onto the list",
        [&] { DropOntoTheList(options); }},
   };
+  if (!options.xClipboard.empty()) {
+    runs.push_back({"X clipboard read by a Linux program", [&] { XClipboard(options); }});
+  }
   // Only Wine takes a new DPI for the next program without signing out.
   if (underWine) runs.push_back({"144 DPI", [&] { HighDpi(options); }});
 

@@ -370,6 +370,20 @@ std::wstring ClipboardText() {
   return text;
 }
 
+std::string ClipboardBytes(std::wstring_view formatName) {
+  const UINT format = RegisterClipboardFormatW(std::wstring(formatName).c_str());
+  OpenClipboardOrFail();
+  std::string bytes;
+  if (HANDLE data = format != 0 ? GetClipboardData(format) : nullptr) {
+    if (const auto* first = static_cast<const char*>(GlobalLock(data))) {
+      bytes.assign(first, GlobalSize(data));
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return bytes;
+}
+
 void SetClipboardText(std::wstring_view text) {
   OpenClipboardOrFail();
   EmptyClipboard();

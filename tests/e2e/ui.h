@@ -93,6 +93,9 @@ std::vector<std::wstring> ListItems(HWND listBox);
 
 // The clipboard's Unicode text; empty when it holds none.
 std::wstring ClipboardText();
+// The whole memory block of a registered clipboard format (the system may round its
+// size up); empty when the clipboard holds none.
+std::string ClipboardBytes(std::wstring_view formatName);
 void SetClipboardText(std::wstring_view text);
 
 // Keeps the clipboard open, as a program that holds it would, while it lives.
