@@ -63,8 +63,8 @@ class TNameIndex {
         hashes[i % kAhead] = Hash(nameAt(i));
         PrefetchSlot(hashes[i % kAhead]);
       }
-      const int32_t near = i - kNear;
-      if (near >= 0 && near < count) PrefetchName(hashes[near % kAhead]);
+      const int32_t soon = i - kNear;
+      if (soon >= 0 && soon < count) PrefetchName(hashes[soon % kAhead]);
       const int32_t now = i - kAhead + 1;
       if (now >= 0 && now < count) added(now, AddHashed(nameAt(now), hashes[now % kAhead]));
     }
