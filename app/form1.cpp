@@ -1,10 +1,11 @@
 #include "app/form1.h"
 
 #include <exception>
-#include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "app/html_table.h"
 #include "app/settings_file.h"
 #include "util/myfunc.h"
 
@@ -18,6 +19,13 @@ constexpr std::u16string_view kPasteNow = u"表計算ソフト等で[貼り付�
 constexpr std::u16string_view kStatusTally = u"データを取得中です";
 constexpr std::u16string_view kStatusSort = u"文字名・ブロック名の並べ替え処理中です";
 constexpr std::u16string_view kStatusTable = u"データ生成中です";
+constexpr std::u16string_view kCopyFailed =
+    u"部品表をクリップボードにコピーできませんでした。"
+    u"他のソフトがクリップボードを使っていないか確認して、もう一度実行して下さい";
+constexpr std::u16string_view kOutOfMemory =
+    u"メモリが不足しているため、部品表を作成できませんでした";
+constexpr std::u16string_view kCaseMappingFailed =
+    u"文字の大文字・小文字の変換ができないため、部品表を作成できませんでした";
 
 bool IsSeparator(char16_t c) {
   return c == u'\\' || c == u'/' || c == u':';
@@ -33,6 +41,13 @@ bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
   } catch (const std::exception&) {
     return false;  // the locale refused the mapping: only exact texts are equal
   }
+}
+
+// What the user is told when the job throws. Besides a lack of memory only the
+// locale's upper-casing of the match keys can fail (std::runtime_error).
+std::u16string_view JobFailureText(const std::exception& failure) {
+  if (dynamic_cast<const std::runtime_error*>(&failure) != nullptr) return kCaseMappingFailed;
+  return kOutOfMemory;
 }
 
 }  // namespace
@@ -98,7 +113,17 @@ void TForm1::Button3Click() {
   const std::optional<std::u16string> chosen = view_.RunOpenDialog(dialogFolder_);
   if (!chosen) return;
   dialogFolder_ = FolderPart(*chosen);
-  if (FindListItem(*chosen) < 0) view_.AddListItem(*chosen);
+  AddSpecFile(*chosen);
+}
+
+void TForm1::ListBox1DropFiles(std::span<const std::u16string> paths) {
+  for (const std::u16string& path : paths) {
+    if (FileThere(path)) AddSpecFile(path);
+  }
+}
+
+void TForm1::AddSpecFile(std::u16string_view path) {
+  if (FindListItem(path) < 0) view_.AddListItem(path);
 }
 
 void TForm1::Button4Click() {
@@ -113,19 +138,30 @@ void TForm1::Button4Click() {
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
-  if (OKflag && Drw) {
-    // A failure inside the job (memory, a locale refusing a mapping) must not
-    // cost the user the settings: the drawing is freed and they are written.
-    try {
-      RunJob();
-    } catch (const std::exception&) {
-    }
-  }
+  if (OKflag && Drw) view_.ShowMessage(RunJob());
   Drw.reset();
   SaveDatFile();
 }
 
-void TForm1::RunJob() {
+// Nothing reaches the host unless the table reached the clipboard: a failure up
+// to the copy, or the copy itself, leaves JWC_TEMP.TXT as the host wrote it, and
+// the user is never told to paste what was not copied.
+std::u16string_view TForm1::RunJob() {
+  try {
+    const std::vector<std::u16string> table = BuildTable();
+    // The two commands only fill the buffer; taking them before the copy keeps a
+    // failure in them from following a copy that already happened.
+    Drw->S_LGrp(Drw->CurLGrp);
+    Drw->S_Lay(Drw->CurLay);
+    if (!view_.CopyToClipboard(ClipboardText(table), HtmlClipboardData(table))) return kCopyFailed;
+    Drw->SaveTempFile(programFolder_ + std::u16string(kTempFileName));
+    return kPasteNow;
+  } catch (const std::exception& failure) {
+    return JobFailureText(failure);
+  }
+}
+
+std::vector<std::u16string> TForm1::BuildTable() {
   view_.SetStatus(kStatusTally);
   NameTally.Clear();
   TallyNames(NameTally, *Drw, cb1 == 1, cb2 == 1);
@@ -138,15 +174,10 @@ void TForm1::RunJob() {
   const int32_t count = view_.ListCount();
   specFiles.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) specFiles.push_back(view_.ListItem(i));
-  const std::vector<std::u16string> table = BuildPartsTable(NameTally, specFiles);
+  std::vector<std::u16string> table = BuildPartsTable(NameTally, specFiles);
   view_.SetTable(table);
   NameTally.Release();
-  view_.CopyToClipboard(ClipboardText(table));
-
-  Drw->S_LGrp(Drw->CurLGrp);
-  Drw->S_Lay(Drw->CurLay);
-  Drw->SaveTempFile(programFolder_ + std::u16string(kTempFileName));
-  view_.ShowMessage(kPasteNow);
+  return table;
 }
 
 void TForm1::OpenDatFile() {
@@ -160,20 +191,16 @@ void TForm1::OpenDatFile() {
 }
 
 bool TForm1::SaveDatFile() {
-  try {
-    Settings settings;
-    const WindowPosition position = view_.GetPosition();
-    settings.left = position.left;
-    settings.top = position.top;
-    settings.sgpath = sgpath;
-    settings.cb1 = cb1;
-    settings.cb2 = cb2;
-    const int32_t count = view_.ListCount();
-    for (int32_t i = 0; i < count; ++i) settings.files.push_back(view_.ListItem(i));
-    return WriteSettingsFile(DatFile, settings);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  Settings settings;
+  const WindowPosition position = view_.GetPosition();
+  settings.left = position.left;
+  settings.top = position.top;
+  settings.sgpath = sgpath;
+  settings.cb1 = cb1;
+  settings.cb2 = cb2;
+  const int32_t count = view_.ListCount();
+  for (int32_t i = 0; i < count; ++i) settings.files.push_back(view_.ListItem(i));
+  return WriteSettingsFile(DatFile, settings);
 }
 
 int32_t TForm1::FindListItem(std::u16string_view text) const {

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/parts_list.h"
 #include "app/view.h"
@@ -37,13 +39,19 @@ class TForm1 {
   void Button2Click();  // cancel
   void Button3Click();  // ＋: add a spec-list file
   void Button4Click();  // －: remove the selected spec-list file
+  // Files dropped onto ListBox1 are added as ＋ adds a chosen file; folders and
+  // anything else that is no file are passed over.
+  void ListBox1DropFiles(std::span<const std::u16string> paths);
   // Runs the job when OKflag is set, then frees the drawing and writes the
-  // settings. Runs once; later calls do nothing.
+  // settings. Runs once; later calls do nothing. When the job fails or the table
+  // cannot be put on the clipboard, the user is told so and JWC_TEMP.TXT is left
+  // as it was, which the host takes for a cancel.
   void FormClose();
 
   // --- the settings file ----------------------------------------------------------
   void OpenDatFile();
-  // False when the file could not be written; the previous file is then kept.
+  // False when the file could not be written; the previous file is then kept. Only
+  // running out of memory while the lines are built throws (std::bad_alloc).
   bool SaveDatFile();
 
   // --- fields -----------------------------------------------------------------------
@@ -61,7 +69,10 @@ class TForm1 {
   const std::u16string& DialogFolder() const { return dialogFolder_; }
 
  private:
-  void RunJob();
+  // The job of OK; the message that tells the user how it ended.
+  std::u16string_view RunJob();
+  std::vector<std::u16string> BuildTable();
+  void AddSpecFile(std::u16string_view path);
   int32_t FindListItem(std::u16string_view text) const;
 
   FormView& view_;

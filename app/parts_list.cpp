@@ -1,7 +1,6 @@
 #include "app/parts_list.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "util/myfunc.h"
 #include "util/textfile.h"
@@ -17,37 +16,74 @@ constexpr char16_t kIdeographicSpace = u'\u3000';
 constexpr std::u16string_view kVariantMark = u"\u3000\uFF08";  // ideographic space, full-width (
 constexpr std::u16string_view kCountTitle = u"数量";
 constexpr std::u16string_view kNameTitle = u"名前";
-constexpr std::u16string_view kDashCell = u"\"-\"";
-
-// Asks for the memory at address ahead of its use: the tally's lookups are
-// scattered over the index, and a million of them wait mostly for memory.
-inline void PrefetchAt(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
-
-uint64_t HashName(std::u16string_view name) {
-  return static_cast<uint64_t>(std::hash<std::u16string_view>{}(name));
-}
-constexpr uint64_t kPositionMask = 0xFFFFFFFFu;
+constexpr std::u16string_view kMissingCell = u"-";
 
 int32_t AddCount(int32_t a, int32_t b) {
   // Counts cannot reach 2^31 in practice; wrap like 32-bit arithmetic if they did.
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-void AppendTextCell(std::u16string& line, std::u16string_view text) {
-  line.push_back(u'"');
+// text with each double quote doubled, so that a cell pastes whole into a spreadsheet.
+void AppendEscaped(std::u16string& line, std::u16string_view text) {
   for (size_t quote = text.find(u'"'); quote != text.npos; quote = text.find(u'"')) {
     line.append(text.substr(0, quote + 1));  // up to and with the quote, then once more
     line.push_back(u'"');
     text.remove_prefix(quote + 1);
   }
   line.append(text);
+}
+
+void AppendTextCell(std::u16string& line, std::u16string_view text) {
   line.push_back(u'"');
+  AppendEscaped(line, text);
+  line.push_back(u'"');
+}
+
+// A table line, cell by cell, one tab between two cells. No cell is empty (a text
+// cell has its quotes, a count its digits), so the line is empty only before its
+// first cell.
+class TableLine {
+ public:
+  TableLine() = default;
+  explicit TableLine(std::u16string cells) : text_(std::move(cells)) {}
+
+  TableLine& Text(std::u16string_view text) {
+    NextCell();
+    AppendTextCell(text_, text);
+    return *this;
+  }
+  // The first cell of a variant row: the name behind the variant mark.
+  TableLine& Variant(std::u16string_view name) {
+    NextCell();
+    text_.push_back(u'"');
+    text_.append(kVariantMark);
+    AppendEscaped(text_, name);
+    text_.push_back(u'"');
+    return *this;
+  }
+  // Cells that a row has no value for.
+  TableLine& Missing(int32_t cells) {
+    for (int32_t k = 0; k < cells; ++k) Text(kMissingCell);
+    return *this;
+  }
+  TableLine& Count(int32_t n) {
+    NextCell();
+    text_ += IntToText(n);
+    return *this;
+  }
+  std::u16string Take() { return std::move(text_); }
+
+ private:
+  void NextCell() {
+    if (!text_.empty()) text_.push_back(u'\t');
+  }
+  std::u16string text_;
+};
+
+// Entries in use of one of the model's arrays.
+template <typename Entity>
+int32_t InUse(const std::vector<Entity>& entities, int32_t count) {
+  return std::min(count, static_cast<int32_t>(entities.size()));
 }
 
 }  // namespace
@@ -57,83 +93,41 @@ void AppendTextCell(std::u16string& line, std::u16string_view text) {
 void TNameTally::Clear() {
   NList.clear();
   NListN = 0;
-  slots_.clear();
-  names_.clear();
+  index_.Clear();
   indexValid_ = true;
 }
 
 void TNameTally::Release() {
   Clear();
   NList.shrink_to_fit();
-  slots_.shrink_to_fit();
-  names_.shrink_to_fit();
+  index_.Release();
 }
 
-size_t TNameTally::FindSlot(std::u16string_view name, uint64_t hash) const {
-  // The table index comes from the hash's low bits, the stored tag from its high
-  // bits, so a tag mismatch skips the name comparison.
-  const size_t mask = slots_.size() - 1;
-  const uint64_t tag = hash & ~kPositionMask;
-  size_t i = static_cast<size_t>(hash) & mask;
-  for (;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.tagPos == 0) return i;
-    if ((slot.tagPos & ~kPositionMask) == tag && slot.length == name.size() &&
-        std::u16string_view(names_).substr(slot.offset, slot.length) == name) {
-      return i;
-    }
-  }
-}
-
-void TNameTally::Insert(size_t slot, std::u16string_view name, uint64_t hash, int32_t pos) {
-  slots_[slot] = {(hash & ~kPositionMask) | static_cast<uint64_t>(pos + 1), names_.size(),
-                  name.size()};
-  names_.append(name);
-}
-
-void TNameTally::RebuildIndex() {
-  size_t size = 1024;
-  while (size < static_cast<size_t>(NListN) * 2 + 2) size *= 2;
-  slots_.assign(size, Slot{});
-  names_.clear();
-  for (int32_t pos = 0; pos < NListN; ++pos) {
-    const uint64_t hash = HashName(NList[pos].nam);
-    Insert(FindSlot(NList[pos].nam, hash), NList[pos].nam, hash, pos);
-  }
+void TNameTally::RenumberIfSorted() {
+  if (indexValid_) return;
+  // SortNames moved the names; number them again as they stand now.
+  index_.Clear();
+  for (int32_t pos = 0; pos < NListN; ++pos) index_.Add(NList[pos].nam);
   indexValid_ = true;
 }
 
-void TNameTally::AddName(std::u16string_view name) {
-  AddHashed(name, HashName(name));
-}
-
-void TNameTally::Prefetch(uint64_t hash) const {
-  // Only a hint: after a rebuild of the index the address may be stale.
-  if (!slots_.empty()) PrefetchAt(&slots_[static_cast<size_t>(hash) & (slots_.size() - 1)]);
-}
-
-void TNameTally::PrefetchName(uint64_t hash) const {
-  if (slots_.empty()) return;
-  const Slot& slot = slots_[static_cast<size_t>(hash) & (slots_.size() - 1)];
-  if (slot.tagPos != 0 && slot.offset < names_.size()) PrefetchAt(names_.data() + slot.offset);
-}
-
-void TNameTally::AddHashed(std::u16string_view name, uint64_t hash) {
-  // The index is kept at most half full so that probes stay short.
-  if (!indexValid_ || slots_.size() < static_cast<size_t>(NListN) * 2 + 2) RebuildIndex();
-  const size_t slot = FindSlot(name, hash);
-  if (slots_[slot].tagPos != 0) {
-    TNList& entry = NList[(slots_[slot].tagPos & kPositionMask) - 1];
-    entry.n = AddCount(entry.n, 1);
+// One more occurrence of name, which the index numbers pos.
+void TNameTally::CountAt(int32_t pos, std::u16string_view name) {
+  if (pos < NListN) {
+    NList[pos].n = AddCount(NList[pos].n, 1);
     return;
   }
   ++NListN;
   if (NListN % kTallyBlock == 1) NList.resize(static_cast<size_t>(NListN) + kTallyBlock - 1);
-  TNList& entry = NList[NListN - 1];
+  TNList& entry = NList[pos];
   entry.nam.assign(name);
   entry.n = 1;
   entry.flg = true;
-  Insert(slot, name, hash, NListN - 1);
+}
+
+void TNameTally::AddName(std::u16string_view name) {
+  RenumberIfSorted();
+  CountAt(index_.Add(name), name);
 }
 
 void TNameTally::SortNames() {
@@ -173,29 +167,18 @@ void TNameTally::SortNames() {
 
 template <typename NameAt>
 void TNameTally::AddAll(int32_t count, NameAt nameAt) {
-  constexpr int32_t kAhead = 16;  // names hashed ahead; their slots are fetched meanwhile
-  constexpr int32_t kNear = 8;    // ... and, this close, the names the slots point at
-  uint64_t hashes[kAhead];
-  for (int32_t i = 0; i < count + kAhead; ++i) {
-    if (i < count) {
-      hashes[i % kAhead] = HashName(nameAt(i));
-      Prefetch(hashes[i % kAhead]);
-    }
-    const int32_t near = i - kNear;
-    if (near >= 0 && near < count) PrefetchName(hashes[near % kAhead]);
-    const int32_t now = i - kAhead + 1;
-    if (now >= 0 && now < count) AddHashed(nameAt(now), hashes[now % kAhead]);
-  }
+  RenumberIfSorted();
+  index_.AddAll(count, nameAt, [&](int32_t i, int32_t pos) { CountAt(pos, nameAt(i)); });
 }
 
 void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks) {
   if (texts) {
-    const int32_t count = std::min<int32_t>(drw.EntTextN, static_cast<int32_t>(drw.EntText.size()));
-    tally.AddAll(count, [&](int32_t i) -> const std::u16string& { return drw.EntText[i].st; });
+    tally.AddAll(InUse(drw.EntText, drw.EntTextN),
+                 [&](int32_t i) -> const std::u16string& { return drw.EntText[i].st; });
   }
   if (blocks) {
-    const int32_t count = std::min<int32_t>(drw.EntBlkN, static_cast<int32_t>(drw.EntBlk.size()));
-    tally.AddAll(count, [&](int32_t i) -> const std::u16string& { return drw.EntBlk[i].nam; });
+    tally.AddAll(InUse(drw.EntBlk, drw.EntBlkN),
+                 [&](int32_t i) -> const std::u16string& { return drw.EntBlk[i].nam; });
   }
 }
 
@@ -229,16 +212,15 @@ std::u16string ClipboardText(std::span<const std::u16string> lines) {
 // What the builder knows about the ordered tally. The simple algorithms scan the
 // tally for every spec line and every run; here each question is answered from an
 // index built once:
-// - the entries of each match key, ascending, found through a hash table of keys; a
+// - the entries of each match key, ascending, found through the index of keys; a
 //   cursor per key passes entries already written (flg only ever goes from true to
 //   false, so the first unwritten entry of a key never moves back);
 // - the end of every entry's run, from one pass over the ordered names;
 // - skip links over written entries (path-halving), so that the variants of a run
 //   are found without passing written entries again.
 struct TPartsTable::State {
-  std::vector<std::u16string> keys;  // the distinct match keys, by key id
-  std::vector<uint64_t> keySlots;    // open addressing: hash tag | key id + 1; 0 = free
-  std::vector<int32_t> keyStart;     // entries of key k: keyEntries[keyStart[k] .. keyStart[k+1])
+  TNameIndex keys;                // the distinct match keys, numbered by key id
+  std::vector<int32_t> keyStart;  // entries of key k: keyEntries[keyStart[k] .. keyStart[k+1])
   std::vector<int32_t> keyEntries;
   std::vector<int32_t> keyCursor;     // index into keyEntries
   std::vector<int32_t> runEnd;        // the run of entry j is j + 1 .. runEnd[j] - 1
@@ -246,18 +228,6 @@ struct TPartsTable::State {
   std::vector<int32_t> variants;      // scratch: the unwritten entries of the current run
   std::vector<std::u16string> fields = std::vector<std::u16string>(kFieldSlots);
   std::vector<std::u16string> header;
-
-  // The slot of key, or the free slot where it would go.
-  size_t FindKey(std::u16string_view key, uint64_t hash) const {
-    const size_t mask = keySlots.size() - 1;
-    const uint64_t tag = hash & ~kPositionMask;
-    size_t i = static_cast<size_t>(hash) & mask;
-    for (;; i = (i + 1) & mask) {
-      const uint64_t slot = keySlots[i];
-      if (slot == 0) return i;
-      if ((slot & ~kPositionMask) == tag && keys[(slot & kPositionMask) - 1] == key) return i;
-    }
-  }
 };
 
 namespace {
@@ -275,21 +245,12 @@ TPartsTable::TPartsTable(TNameTally& tally) : tally_(tally), state_(std::make_un
   const int32_t count = tally.NListN;
 
   // Key ids in order of first appearance, then the entries grouped by key.
-  size_t slots = 1024;
-  while (slots < static_cast<size_t>(count) * 2 + 2) slots *= 2;
-  s.keySlots.assign(slots, 0);
   std::vector<int32_t> keyOf(count);
   std::vector<int32_t> sizes;
+  s.keys.Reserve(count);
   for (int32_t j = 0; j < count; ++j) {
-    std::u16string key = MatchKey(tally.NList[j].nam);
-    const uint64_t hash = HashName(key);
-    const size_t slot = s.FindKey(key, hash);
-    if (s.keySlots[slot] == 0) {
-      s.keys.push_back(std::move(key));
-      sizes.push_back(0);
-      s.keySlots[slot] = (hash & ~kPositionMask) | static_cast<uint64_t>(s.keys.size());
-    }
-    keyOf[j] = static_cast<int32_t>((s.keySlots[slot] & kPositionMask) - 1);
+    keyOf[j] = s.keys.Add(MatchKey(tally.NList[j].nam));
+    sizes.resize(s.keys.Count());
     ++sizes[keyOf[j]];
   }
   s.keyStart.assign(sizes.size() + 1, 0);
@@ -336,43 +297,28 @@ void TPartsTable::Place(int32_t j) {
 
 int32_t TPartsTable::TakeFirstMatch(const std::u16string& key) {
   State& s = *state_;
-  const uint64_t slot = s.keySlots[s.FindKey(key, HashName(key))];
-  if (slot == 0) return -1;
-  const auto k = static_cast<size_t>((slot & kPositionMask) - 1);
+  const int32_t k = s.keys.Find(key);
+  if (k == TNameIndex::kNone) return -1;
   int32_t& cursor = s.keyCursor[k];
   while (cursor < s.keyStart[k + 1] && !tally_.NList[s.keyEntries[cursor]].flg) ++cursor;
   return cursor < s.keyStart[k + 1] ? s.keyEntries[cursor] : -1;
 }
 
-int32_t TPartsTable::RunEnd(int32_t j) {
-  return state_->runEnd[j];
-}
-
-void TPartsTable::PutGroup(int32_t j, std::u16string firstCells, int32_t variantDashes) {
+void TPartsTable::PutGroup(int32_t j, std::u16string cells, int32_t variantMissing) {
   State& s = *state_;
-  const int32_t end = RunEnd(j);
   s.variants.clear();
   int32_t groupCount = tally_.NList[j].n;
-  for (int32_t k = NextUnplaced(j + 1); k < end; k = NextUnplaced(k + 1)) {
+  for (int32_t k = NextUnplaced(j + 1); k < s.runEnd[j]; k = NextUnplaced(k + 1)) {
     s.variants.push_back(k);
     groupCount = AddCount(groupCount, tally_.NList[k].n);
   }
-  firstCells += IntToText(groupCount);
-  lines_.push_back(std::move(firstCells));
+  lines_.push_back(TableLine(std::move(cells)).Count(groupCount).Take());
 
   if (!s.variants.empty()) {
     auto variantRow = [&](int32_t k) {
-      std::u16string row;
-      std::u16string name(kVariantMark);
-      name += tally_.NList[k].nam;
-      AppendTextCell(row, name);
-      for (int32_t d = 0; d < variantDashes; ++d) {
-        row.push_back(u'\t');
-        row += kDashCell;
-      }
-      row.push_back(u'\t');
-      row += IntToText(tally_.NList[k].n);
-      lines_.push_back(std::move(row));
+      const TNList& entry = tally_.NList[k];
+      lines_.push_back(
+          TableLine().Variant(entry.nam).Missing(variantMissing).Count(entry.n).Take());
     };
     variantRow(j);
     for (int32_t k : s.variants) {
@@ -406,25 +352,14 @@ void TPartsTable::PutSpecLines(std::span<const std::u16string> lines) {
     if (j < 0) continue;
 
     if (first) {
-      std::u16string head;
-      for (int32_t k = 0; k < columns; ++k) {
-        AppendTextCell(head, s.header[k]);
-        head.push_back(u'\t');
-      }
-      AppendTextCell(head, kCountTitle);
-      lines_.push_back(std::move(head));
+      TableLine head;
+      for (const auto& title : s.header) head.Text(title);
+      lines_.push_back(head.Text(kCountTitle).Take());
       first = false;
     }
-    std::u16string row;
-    for (int32_t m = 0; m < columns; ++m) {
-      if (m < c) {
-        AppendTextCell(row, s.fields[m]);
-      } else {
-        row += kDashCell;
-      }
-      row.push_back(u'\t');
-    }
-    PutGroup(j, std::move(row), std::max(columns - 1, 0));
+    TableLine row;
+    for (int32_t m = 0; m < c; ++m) row.Text(s.fields[m]);
+    PutGroup(j, row.Missing(columns - c).Take(), std::max(columns - 1, 0));
   }
   if (!first) lines_.emplace_back(1, kIdeographicSpace);
 }
@@ -441,17 +376,10 @@ void TPartsTable::PutRestTable() {
   const int32_t count = tally_.NListN;
   for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) {
     if (first) {
-      std::u16string head;
-      AppendTextCell(head, kNameTitle);
-      head.push_back(u'\t');
-      AppendTextCell(head, kCountTitle);
-      lines_.push_back(std::move(head));
+      lines_.push_back(TableLine().Text(kNameTitle).Text(kCountTitle).Take());
       first = false;
     }
-    std::u16string row;
-    AppendTextCell(row, tally_.NList[j].nam);
-    row.push_back(u'\t');
-    PutGroup(j, std::move(row), 0);
+    PutGroup(j, TableLine().Text(tally_.NList[j].nam).Take(), 0);
   }
 }
 

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/name_index.h"
 #include "exchange/draw_data.h"
 
 namespace k482 {
@@ -57,27 +58,13 @@ class TNameTally {
   void SortNames();
 
  private:
-  // The index from name to position: open addressing with linear probing. A slot
-  // holds the upper 32 bits of the name's hash with the position + 1 below them
-  // (0 marks a free slot), and where the name stands in names_, which keeps the
-  // indexed names side by side so that a lookup touches little memory.
-  struct Slot {
-    uint64_t tagPos = 0;
-    size_t offset = 0;
-    size_t length = 0;
-  };
-  void RebuildIndex();
-  size_t FindSlot(std::u16string_view name, uint64_t hash) const;
-  void Insert(size_t slot, std::u16string_view name, uint64_t hash, int32_t pos);
-  void AddHashed(std::u16string_view name, uint64_t hash);
-  void Prefetch(uint64_t hash) const;
-  void PrefetchName(uint64_t hash) const;
+  void RenumberIfSorted();
+  void CountAt(int32_t pos, std::u16string_view name);
   template <typename NameAt>
   void AddAll(int32_t count, NameAt nameAt);
   friend void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks);
 
-  std::vector<Slot> slots_;
-  std::u16string names_;
+  TNameIndex index_;        // name -> position in NList
   bool indexValid_ = true;  // false after SortNames until the next AddName
 };
 
@@ -111,10 +98,11 @@ class TPartsTable {
  private:
   struct State;
   int32_t TakeFirstMatch(const std::u16string& key);
-  int32_t RunEnd(int32_t j);
   int32_t NextUnplaced(int32_t from);
   void Place(int32_t j);
-  void PutGroup(int32_t j, std::u16string firstCells, int32_t variantDashes);
+  // Writes entry j's row (cells: the row without its count) and, when it has
+  // variants, their rows, each with variantMissing cells "-" before its count.
+  void PutGroup(int32_t j, std::u16string cells, int32_t variantMissing);
 
   TNameTally& tally_;
   std::unique_ptr<State> state_;

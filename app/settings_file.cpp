@@ -1,7 +1,5 @@
 #include "app/settings_file.h"
 
-#include <new>
-
 #include "util/myfunc.h"
 #include "util/textfile.h"
 
@@ -46,11 +44,7 @@ std::vector<std::u16string> SettingsLines(const Settings& settings) {
 }
 
 bool WriteSettingsFile(std::u16string_view path, const Settings& settings) {
-  try {
-    return SaveTextFile(path, SettingsLines(settings), /*utf8Bom=*/true);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  return SaveTextFile(path, SettingsLines(settings), /*utf8Bom=*/true);
 }
 
 }  // namespace k482

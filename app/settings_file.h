@@ -34,7 +34,8 @@ Settings ReadSettingsFile(std::u16string_view path);
 std::vector<std::u16string> SettingsLines(const Settings& settings);
 
 // Replaces the file atomically. False when writing failed: the previous file then
-// stays as it was, so the list of spec-list files is never lost.
+// stays as it was, so the list of spec-list files is never lost. Only running out of
+// memory while the lines are built throws (std::bad_alloc).
 bool WriteSettingsFile(std::u16string_view path, const Settings& settings);
 
 }  // namespace k482

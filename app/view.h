@@ -44,8 +44,11 @@ class FormView {
   virtual void SetStatus(std::u16string_view text) = 0;
   // Replaces the table's contents with these lines (hidden while it is filled).
   virtual void SetTable(std::span<const std::u16string> lines) = 0;
-  // Puts the text on the clipboard as Unicode text.
-  virtual void CopyToClipboard(std::u16string_view text) = 0;
+  // Puts one table on the clipboard in both of its formats at once: text as Unicode
+  // text, html as the data of the registered "HTML Format" (UTF-8, its header's
+  // offsets already counted). False when it could not: another program holds the
+  // clipboard, or memory ran out; then neither format is promised to be there.
+  virtual bool CopyToClipboard(std::u16string_view text, std::string_view html) = 0;
 
   // --- dialogs (captioned with the application title) ---------------------------
   // OpenDialog1 started in initialDir: the chosen file's full path, or nothing

@@ -3,7 +3,9 @@
 // WholeJob: 1,000,000 named entities (texts and blocks) with 100,000 distinct
 // names and a 100,000-line spec list, from the exchange file on disk to the
 // clipboard text: read the file, tally, sort, build the table, join the lines.
-// ReadOnly is the part of it that is just reading the exchange file.
+// ReadOnly is the part of it that is just reading the exchange file; TallyStage
+// and TableStage are the tally and the table of that job on their own, from the
+// model and the spec lines in memory.
 //
 // Fast vs Reference at 20,000 distinct names (200,000 named entities, a 20,000-line
 // spec list): the tally, ordering and table from the model in memory, by the
@@ -23,6 +25,7 @@
 #include "app/parts_list_reference.h"
 #include "exchange/draw_data.h"
 #include "gen/parts_list_gen.h"
+#include "util/textfile.h"
 
 namespace k482 {
 namespace {
@@ -94,10 +97,20 @@ void WholeJob(benchmark::State& state, bool utf8) {
 BENCHMARK_CAPTURE(WholeJob, ShiftJis, false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(WholeJob, Utf8, true)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The model of a job's exchange file, read once.
+template <const JobFiles& (*Job)()>
+const TDrawData& ModelOf() {
+  static const TDrawData drw = [] {
+    TDrawData d;
+    d.OpenTempFile(Job().exchange);
+    return d;
+  }();
+  return drw;
+}
+
 // The job after reading: tally, ordering, table and clipboard text from the model.
 void AfterReading(benchmark::State& state) {
-  TDrawData drw;
-  drw.OpenTempFile(LargeJob().exchange);
+  const TDrawData& drw = ModelOf<LargeJob>();
   for (auto _ : state) {
     TNameTally tally;
     TallyNames(tally, drw, true, true);
@@ -107,6 +120,34 @@ void AfterReading(benchmark::State& state) {
   }
 }
 BENCHMARK(AfterReading)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void TallyStage(benchmark::State& state) {
+  const TDrawData& drw = ModelOf<LargeJob>();
+  for (auto _ : state) {
+    TNameTally tally;
+    TallyNames(tally, drw, true, true);
+    benchmark::DoNotOptimize(tally.NListN);
+  }
+}
+BENCHMARK(TallyStage)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Each table consumes the flags of its tally, so every round starts from a copy.
+void TableStage(benchmark::State& state) {
+  TNameTally sorted;
+  TallyNames(sorted, ModelOf<LargeJob>(), true, true);
+  sorted.SortNames();
+  const TextFileContent spec = LoadTextFile(LargeJob().specs[0]);
+  for (auto _ : state) {
+    state.PauseTiming();
+    TNameTally tally = sorted;
+    state.ResumeTiming();
+    TPartsTable table(tally);
+    table.PutSpecLines(spec.lines);
+    table.PutRestTable();
+    benchmark::DoNotOptimize(table.Lines().data());
+  }
+}
+BENCHMARK(TableStage)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void ReadOnly(benchmark::State& state) {
   const JobFiles& files = LargeJob();
@@ -118,18 +159,8 @@ void ReadOnly(benchmark::State& state) {
 }
 BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The model of the small job, read once.
-const TDrawData& SmallModel() {
-  static const TDrawData drw = [] {
-    TDrawData d;
-    d.OpenTempFile(SmallJob().exchange);
-    return d;
-  }();
-  return drw;
-}
-
 void FastAt20k(benchmark::State& state) {
-  const TDrawData& drw = SmallModel();
+  const TDrawData& drw = ModelOf<SmallJob>();
   for (auto _ : state) {
     TNameTally tally;
     TallyNames(tally, drw, true, true);
@@ -142,7 +173,7 @@ void FastAt20k(benchmark::State& state) {
 BENCHMARK(FastAt20k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void ReferenceAt20k(benchmark::State& state) {
-  const TDrawData& drw = SmallModel();
+  const TDrawData& drw = ModelOf<SmallJob>();
   for (auto _ : state) {
     reference::Tally tally;
     reference::TallyNames(tally, drw, true, true);

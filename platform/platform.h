@@ -85,6 +85,9 @@ class InputFile {
 };
 // Writes bytes to a sibling temporary file and renames it over the target.
 // False when any step fails; the target is then untouched and no temporary remains.
+// Win32: when the rename is refused because another program holds the target open
+// without delete sharing, the bytes are written into the target in place; if that
+// fails part way the target may be left cut off (and false is returned).
 bool WriteFileAtomic(std::u16string_view path, std::string_view bytes);
 
 // Paths this long or longer are not usable: Windows refuses them, and the POSIX seam

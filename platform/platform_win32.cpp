@@ -232,6 +232,17 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+// Truncates the existing target and writes bytes into it. Not atomic: a failure
+// part way leaves the target cut off, and the caller reports the failure.
+bool OverwriteInPlace(const std::wstring& target, std::string_view bytes) {
+  FileHandle file(CreateFileW(target.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.ok()) return false;
+  const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
+  return file.Close() && written;
+}
+
 }  // namespace
 
 bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
@@ -259,11 +270,18 @@ bool WriteFileAtomic(std::u16string_view path, std::string_view bytes) {
     ok = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
   }
   if (!file.Close()) ok = false;
-  if (ok && !MoveFileExW(temp.c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ok = false;
+  if (ok && MoveFileExW(temp.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
   }
-  if (!ok) DeleteFileW(temp.c_str());
+  // Another program (the host, a virus scanner) may hold the target open without
+  // delete sharing: that refuses the rename, but not always a plain overwrite.
+  const DWORD refusal = GetLastError();
+  if (ok) {
+    ok = (refusal == ERROR_SHARING_VIOLATION || refusal == ERROR_ACCESS_DENIED) &&
+         OverwriteInPlace(target, bytes);
+  }
+  DeleteFileW(temp.c_str());
   return ok;
 }
 

@@ -138,6 +138,10 @@ if step "linux build" k482_build linux "$build/linux" -DK482_BENCH=ON; then
 fi
 
 # --- Windows, cross-compiled and run under Wine ------------------------------------
+# The end-to-end test leaves what it read from the X clipboard here for the
+# spreadsheet check below; a run that does not get that far must leave nothing old.
+x_clipboard="$build/windows/tests/e2e/x-clipboard"
+rm -rf "$x_clipboard"
 if step "windows build" k482_build windows "$build/windows"; then
   export WINEPREFIX="$build/windows/wineprefix"
   k482_wine_prefix
@@ -156,10 +160,14 @@ if step "sanitizer build" k482_build asan "$build/sanitize" -DK482_BENCH=OFF; th
 fi
 
 # --- a real spreadsheet takes the HTML: LibreOffice Calc, headless -----------------
-# One result: k482-table --html on a table full of cells that look like numbers and
+# Two results: the HTML of k482-table --html, and the HTML that the window put on the
+# clipboard after OK (read from the X clipboard by the Windows stage's
+# k482_e2e_x_clipboard), each for a table full of cells that look like numbers and
 # dates, opened in Calc; every text cell must arrive as written and every count as a
 # number (tests/calc). After the unit tests, since Calc is slow to start.
 check "calc paste" "$root/tests/calc/table_paste_test.sh" "$build/linux/k482-table" "$build/calc"
+check "calc paste: window clipboard" "$root/tests/calc/check_paste.sh" \
+  "$x_clipboard/clipboard.html" "$x_clipboard/clipboard.txt" "$build/calc-clipboard"
 
 # --- fuzzing: every libFuzzer target for 30 s, one result per target ---------------
 # scripts/fuzz.sh notes each target's exit status in logs/status; a target that

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +60,9 @@ inline void FreeGlobal(HGLOBAL memory) {
 inline void FreeLibraryModule(HMODULE module) {
   FreeLibrary(module);
 }
+inline void FreeDrop(HDROP drop) {
+  DragFinish(drop);
+}
 
 using FontHandle = UniqueHandle<HFONT, FreeFont>;
 using BrushHandle = UniqueHandle<HBRUSH, FreeBrush>;
@@ -65,29 +70,15 @@ using IconHandle = UniqueHandle<HICON, FreeIcon>;
 using WindowHandle = UniqueHandle<HWND, FreeWindow>;
 using GlobalHandle = UniqueHandle<HGLOBAL, FreeGlobal>;
 using ModuleHandle = UniqueHandle<HMODULE, FreeLibraryModule>;
+using DropHandle = UniqueHandle<HDROP, FreeDrop>;
 
-// The clipboard, open for one owner window while the object lives.
-class ClipboardSession {
- public:
-  explicit ClipboardSession(HWND owner);
-  ~ClipboardSession() {
-    if (open_) CloseClipboard();
-  }
-  ClipboardSession(const ClipboardSession&) = delete;
-  ClipboardSession& operator=(const ClipboardSession&) = delete;
-  bool IsOpen() const { return open_; }
-
- private:
-  bool open_ = false;
-};
-
-inline ClipboardSession::ClipboardSession(HWND owner) {
-  // Another program may hold the clipboard for a moment (a clipboard viewer
-  // reading the last change): try a few times before giving up.
-  for (int attempt = 0; attempt < 10 && !open_; ++attempt) {
-    open_ = OpenClipboard(owner) != 0;
-    if (!open_) Sleep(20);
-  }
+// A function of a system library that older Windows versions lack, or nullptr:
+// looked up by name, so that the program still starts without it.
+template <typename Fn>
+Fn SystemFunction(const wchar_t* library, const char* name) {
+  HMODULE module = GetModuleHandleW(library);
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 // Texts between the product's UTF-16 strings and Win32's wide strings (both are

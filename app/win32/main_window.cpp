@@ -4,10 +4,11 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
+#include <string>
 #include <vector>
 
+#include "app/win32/clipboard.h"
 #include "platform/platform.h"
 
 namespace k482::win32 {
@@ -17,13 +18,17 @@ namespace {
 constexpr wchar_t kClassName[] = L"k482.Form1";
 constexpr int kIconId = 1;
 
-// Client area and layout, in pixels.
+// Client area and layout, in pixels at 96 DPI.
 constexpr int kClientWidth = 418;
 constexpr int kClientHeight = 342;
 constexpr int kPanel2Height = 41;                          // the button strip at the bottom
 constexpr int kPanel2Top = kClientHeight - kPanel2Height;  // Panel1 fills the rest
+constexpr int kLabelMargin = 1;  // the description labels end this far from the right edge
 constexpr COLORREF kGreen = RGB(192, 220, 192);
 constexpr int kFontHeight = 13;  // character height (without internal leading)
+// Label1 may take a smaller font to show its whole text, but no smaller than this
+// share of the window's font, in percent.
+constexpr int kSmallestLabelFont = 70;
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = 0;
@@ -53,15 +58,28 @@ constexpr wchar_t kDialogFilter[] =
 constexpr wchar_t kDialogTitle[] = L"諸元リストファイルの指定";
 constexpr DWORD kPathBufferLength = 32768;  // the longest path Windows accepts
 
+// TaskDialogIndirect exists only in common controls 6, which the manifest asks
+// for; it is looked up so that the program still starts where it is missing.
 using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
-// TaskDialogIndirect exists only in common controls 6, which the manifest asks
-// for; look it up so that the program still starts where it is missing.
-TaskDialogIndirectFn FindTaskDialog() {
-  HMODULE controls = GetModuleHandleW(L"comctl32.dll");
-  if (controls == nullptr) return nullptr;
-  return reinterpret_cast<TaskDialogIndirectFn>(
-      reinterpret_cast<void*>(GetProcAddress(controls, "TaskDialogIndirect")));
+// The window's font, Tahoma of the design's character height at the window's DPI.
+FontHandle CreateWindowFont(int characterHeight) {
+  return FontHandle(CreateFontW(-characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+}
+
+// The width of the control's text in that font; 0 when it cannot be measured.
+LONG TextWidth(HWND control, HFONT font) {
+  const std::wstring text = WindowText(control);
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return 0;
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return extent.cx;
 }
 
 constexpr wchar_t kDialogProcProperty[] = L"k482.ConfirmProc";
@@ -135,18 +153,15 @@ bool MainWindow::Create() {
   windowClass.lpszClassName = kClassName;
   if (RegisterClassExW(&windowClass) == 0) return false;
 
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
+  // Created at the design size; LayOut sizes it for the DPI of the screen it is on.
   const std::wstring title = Wide(kAppTitle);
   window_ = CreateWindowExW(kWindowExStyle, kClassName, title.c_str(), kWindowStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                            nullptr, nullptr, instance_, this);
+                            CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr, nullptr, instance_,
+                            this);
   if (window_ == nullptr) return false;
 
-  font_.Reset(CreateFontW(-kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
   CreateControls();
+  LayOut();
   form_ = std::make_unique<TForm1>(*this, platform::ProgramPath());
   return true;
 }
@@ -158,13 +173,12 @@ void MainWindow::Show(int showCommand) {
   SetFocus(listBox1_);
 }
 
-HWND MainWindow::AddControl(const wchar_t* className, const wchar_t* text, DWORD style,
-                            DWORD exStyle, int x, int y, int width, int height, int id) {
+// Created without a size; LayOut places every control.
+HWND MainWindow::AddControl(const ControlSpec& spec) {
   HWND control = CreateWindowExW(
-      exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, window_,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-  if (control != nullptr)
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), 0);
+      spec.exStyle, spec.className, spec.text, WS_CHILD | WS_VISIBLE | spec.style, 0, 0, 0, 0,
+      window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
+  if (control != nullptr) placed_.push_back({control, spec.place});
   return control;
 }
 
@@ -173,31 +187,65 @@ HWND MainWindow::AddControl(const wchar_t* className, const wchar_t* text, DWORD
 void MainWindow::CreateControls() {
   constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
   constexpr DWORD kTab = WS_TABSTOP | WS_GROUP;
-  FitToText(AddControl(L"STATIC",
-                       L"◆本ソフトは、ブロック名を取得し部品表を作成するためのツールです。", kLabel,
-                       0, 1, 8, 409, 16, kLabel1));
-  FitToText(AddControl(L"STATIC", L"◇諸元ファイルリスト", kLabel, 0, 24, 32, 118, 16, kLabel2));
-  labelM_ = AddControl(L"STATIC", L"LabelM", SS_CENTER | SS_NOPREFIX, 0, 1, 284, 416, 16, kLabelM);
+  constexpr DWORD kTable =
+      kTab | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL;
+  label1_ =
+      AddControl({.text = L"◆本ソフトは、ブロック名を取得し部品表を作成するためのツールです。",
+                  .style = kLabel,
+                  .place = {1, 8, 409, 16},
+                  .id = kLabel1});
+  label2_ = AddControl(
+      {.text = L"◇諸元ファイルリスト", .style = kLabel, .place = {24, 32, 118, 16}, .id = kLabel2});
+  labelM_ = AddControl({.text = L"LabelM",
+                        .style = SS_CENTER | SS_NOPREFIX,
+                        .place = {1, 284, 416, 16},
+                        .id = kLabelM});
 
-  listBox1_ = AddControl(L"LISTBOX", L"", kTab | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                         WS_EX_CLIENTEDGE, 24, 48, 346, 98, kListBox1);
-  HWND button3 = AddControl(L"BUTTON", L"＋", kTab | BS_PUSHBUTTON, 0, 376, 48, 34, 25, kButton3);
-  HWND button4 = AddControl(L"BUTTON", L"－", kTab | BS_PUSHBUTTON, 0, 376, 80, 34, 25, kButton4);
-  checkBox1_ =
-      AddControl(L"BUTTON", L"文字を集計", kTab | BS_AUTOCHECKBOX, 0, 24, 152, 118, 17, kCheckBox1);
-  checkBox2_ = AddControl(L"BUTTON", L"ブロック名を集計", kTab | BS_AUTOCHECKBOX, 0, 200, 153, 137,
-                          17, kCheckBox2);
-  memo1_ = AddControl(
-      L"EDIT", L"",
-      kTab | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL,
-      WS_EX_CLIENTEDGE, 24, 176, 346, 102, kMemo1);
+  listBox1_ = AddControl({.className = L"LISTBOX",
+                          .style = kTab | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                          .exStyle = WS_EX_CLIENTEDGE,
+                          .place = {24, 48, 346, 98},
+                          .id = kListBox1});
+  DragAcceptFiles(listBox1_, TRUE);
+  SetWindowSubclass(listBox1_, ListBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  HWND button3 = AddControl({.className = L"BUTTON",
+                             .text = L"＋",
+                             .style = kTab | BS_PUSHBUTTON,
+                             .place = {376, 48, 34, 25},
+                             .id = kButton3});
+  HWND button4 = AddControl({.className = L"BUTTON",
+                             .text = L"－",
+                             .style = kTab | BS_PUSHBUTTON,
+                             .place = {376, 80, 34, 25},
+                             .id = kButton4});
+  checkBox1_ = AddControl({.className = L"BUTTON",
+                           .text = L"文字を集計",
+                           .style = kTab | BS_AUTOCHECKBOX,
+                           .place = {24, 152, 118, 17},
+                           .id = kCheckBox1});
+  checkBox2_ = AddControl({.className = L"BUTTON",
+                           .text = L"ブロック名を集計",
+                           .style = kTab | BS_AUTOCHECKBOX,
+                           .place = {200, 153, 137, 17},
+                           .id = kCheckBox2});
+  memo1_ = AddControl({.className = L"EDIT",
+                       .style = kTable,
+                       .exStyle = WS_EX_CLIENTEDGE,
+                       .place = {24, 176, 346, 102},
+                       .id = kMemo1});
   // Without a limit an edit control takes only about 32 000 characters.
   SendMessageW(memo1_, EM_SETLIMITTEXT, 0, 0);
 
-  AddControl(L"BUTTON", L"ＯＫ (&Y)", kTab | BS_DEFPUSHBUTTON, 0, 4, kPanel2Top + 4, 85, 35,
-             kButton1);
-  AddControl(L"BUTTON", L"キャンセル (&N)", kTab | BS_PUSHBUTTON, 0, 100, kPanel2Top + 4, 130, 35,
-             kButton2);
+  AddControl({.className = L"BUTTON",
+              .text = L"ＯＫ (&Y)",
+              .style = kTab | BS_DEFPUSHBUTTON,
+              .place = {4, kPanel2Top + 4, 85, 35},
+              .id = kButton1});
+  AddControl({.className = L"BUTTON",
+              .text = L"キャンセル (&N)",
+              .style = kTab | BS_PUSHBUTTON,
+              .place = {100, kPanel2Top + 4, 130, 35},
+              .id = kButton2});
 
   tooltip_.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -207,29 +255,66 @@ void MainWindow::CreateControls() {
   AddHint(button4, L"指定した諸元リストファイルを除去します");
 }
 
-// The two description labels grow to their text, as far as the window allows:
-// the sizes are those the text takes with the designer's fonts, and a fallback
-// font for the Japanese characters may be wider.
-void MainWindow::FitToText(HWND label) {
-  if (label == nullptr) return;
-  RECT bounds;
-  GetWindowRect(label, &bounds);
-  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&bounds), 2);
-  const std::wstring text = WindowText(label);
-  HDC dc = GetDC(label);
-  if (dc == nullptr) return;
-  HGDIOBJ previous = SelectObject(dc, font_.get());
-  SIZE extent{};
-  const BOOL measured =
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  SelectObject(dc, previous);
-  ReleaseDC(label, dc);
-  if (!measured) return;
-  const LONG width = std::min<LONG>(kClientWidth - bounds.left - 1, extent.cx);
-  if (width > bounds.right - bounds.left) {
-    SetWindowPos(label, nullptr, 0, 0, width, bounds.bottom - bounds.top,
+// Sizes the window and places every control at the window's DPI, in the font of
+// that DPI.
+void MainWindow::LayOut() {
+  dpi_ = WindowDpi(window_);
+  const SIZE frame = FrameSize({Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_)},
+                               kWindowStyle, kWindowExStyle, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FontHandle font = CreateWindowFont(Scaled(kFontHeight, dpi_));
+  for (const PlacedControl& placed : placed_) {
+    const RECT r = Scaled(placed.place, dpi_);
+    SetWindowPos(placed.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+  }
+  font_ = std::move(font);  // the controls let go of the previous font above
+  FitLabel1();
+  FitLabel2();
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+// Label1 reaches to the right edge of the window. Its text is long: where the
+// window's font would cut it off (a fallback font for the Japanese characters may
+// be wider than the designer's), it takes the largest smaller font that shows it
+// whole.
+void MainWindow::FitLabel1() {
+  RECT r = PlaceOf(label1_);
+  r.right = Scaled(kClientWidth - kLabelMargin, dpi_);
+  SetWindowPos(label1_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int fullHeight = Scaled(kFontHeight, dpi_);
+  int height = fullHeight;
+  FontHandle smaller;
+  HFONT font = font_.get();
+  while (TextWidth(label1_, font) > r.right - r.left &&
+         (height - 1) * 100 >= fullHeight * kSmallestLabelFont) {
+    smaller = CreateWindowFont(--height);
+    font = smaller.get();
+  }
+  SendMessageW(label1_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  label1Font_ = std::move(smaller);
+}
+
+// Label2 grows to its text, as far as the window allows.
+void MainWindow::FitLabel2() {
+  const RECT r = PlaceOf(label2_);
+  const LONG room = Scaled(kClientWidth - kLabelMargin, dpi_) - r.left;
+  const LONG width = std::min(room, TextWidth(label2_, font_.get()));
+  if (width > r.right - r.left) {
+    SetWindowPos(label2_, nullptr, 0, 0, width, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+}
+
+// The control's rectangle in the window's client area.
+RECT MainWindow::PlaceOf(HWND control) const {
+  RECT bounds{};
+  GetWindowRect(control, &bounds);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&bounds), 2);
+  return bounds;
 }
 
 void MainWindow::AddHint(HWND tool, const wchar_t* text) {
@@ -260,6 +345,22 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
   }
 }
 
+// ListBox1's own messages: files dropped onto it from Explorer arrive here, not at
+// the main window.
+LRESULT CALLBACK MainWindow::ListBoxProc(HWND listBox, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR /*id*/, DWORD_PTR self) {
+  if (message == WM_DROPFILES) {
+    try {
+      reinterpret_cast<MainWindow*>(self)->OnDropFiles(reinterpret_cast<HDROP>(wParam));
+    } catch (const std::exception&) {
+      // Out of memory while reading the names: the drop adds nothing.
+    }
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(listBox, ListBoxProc, 0);
+  return DefSubclassProc(listBox, message, wParam, lParam);
+}
+
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -267,6 +368,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case DM_GETDEFID:  // asked by IsDialogMessage when Enter is pressed
       return MAKELRESULT(kButton1, DC_HASDEFID);
+    case WM_NEXTDLGCTL:
+      MoveFocus(wParam, lParam);
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(*reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_CLOSE:  // title bar, Alt+F4, and Close() after OK or cancel
       CloseNow();
       return 0;
@@ -316,12 +423,42 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+// The multi-line table asks for every key, Tab included, and hands Tab and
+// Shift+Tab on to its parent as this message, which otherwise only a dialog acts
+// on. wParam is then non-zero for the previous control; with lParam non-zero it is
+// the control itself.
+void MainWindow::MoveFocus(WPARAM wParam, LPARAM lParam) {
+  HWND next = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
+                                  : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+  if (next != nullptr) SetFocus(next);
+}
+
+// The window moved to a screen of another DPI, or the user changed the scaling:
+// the same layout at the new DPI, where Windows suggests.
+void MainWindow::OnDpiChanged(const RECT& suggested) {
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOut();
+}
+
+void MainWindow::OnDropFiles(HDROP drop) {
+  const DropHandle dropped(drop);
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<std::u16string> paths;
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(Utf16(path));
+  }
+  if (!closing_) form_->ListBox1DropFiles(paths);
+}
+
 // The raised edges of the two panels.
 void MainWindow::Paint() {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window_, &paint);
-  RECT panel1{0, 0, kClientWidth, kPanel2Top};
-  RECT panel2{0, kPanel2Top, kClientWidth, kClientHeight};
+  RECT panel1{0, 0, Scaled(kClientWidth, dpi_), Scaled(kPanel2Top, dpi_)};
+  RECT panel2{0, panel1.bottom, panel1.right, Scaled(kClientHeight, dpi_)};
   DrawEdge(dc, &panel1, BDR_RAISEDINNER, BF_RECT);
   DrawEdge(dc, &panel2, BDR_RAISEDINNER, BF_RECT);
   EndPaint(window_, &paint);
@@ -407,7 +544,10 @@ void MainWindow::SetChecked(Check box, bool checked) {
 }
 
 void MainWindow::FocusCheck(Check box) {
-  SetFocus(CheckBox(box));
+  // Also where the focus returns when the window is activated again: after a
+  // message box the activation may arrive only after this call.
+  focusBeforeDeactivation_ = CheckBox(box);
+  SetFocus(focusBeforeDeactivation_);
 }
 
 void MainWindow::SetStatus(std::u16string_view text) {
@@ -430,20 +570,13 @@ void MainWindow::SetTable(std::span<const std::u16string> lines) {
   ShowWindow(memo1_, SW_SHOW);
 }
 
-void MainWindow::CopyToClipboard(std::u16string_view text) {
-  ClipboardSession clipboard(window_);
-  if (!clipboard.IsOpen()) return;
-  EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  GlobalHandle memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
-  if (!memory) return;
-  void* target = GlobalLock(memory.get());
-  if (target == nullptr) return;
-  std::memcpy(target, text.data(), text.size() * sizeof(wchar_t));
-  static_cast<wchar_t*>(target)[text.size()] = L'\0';
-  GlobalUnlock(memory.get());
-  // On success the clipboard owns the memory.
-  if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) memory.Release();
+bool MainWindow::CopyToClipboard(std::u16string_view text, std::string_view html) {
+  std::u16string unicodeText(text);
+  unicodeText += u'\0';
+  std::string htmlData(html);
+  htmlData += '\0';
+  const ClipboardFormat formats[] = {UnicodeText(unicodeText), HtmlFormat(htmlData)};
+  return PutOnClipboard(window_, formats);
 }
 
 // --- dialogs ---------------------------------------------------------------------------
@@ -476,7 +609,8 @@ void MainWindow::ShowMessage(std::u16string_view text) {
 bool MainWindow::Confirm(std::u16string_view text) {
   const std::wstring question = Wide(text);
   const std::wstring title = Wide(kAppTitle);
-  if (TaskDialogIndirectFn taskDialog = FindTaskDialog()) {
+  if (const auto taskDialog =
+          SystemFunction<TaskDialogIndirectFn>(L"comctl32.dll", "TaskDialogIndirect")) {
     // Centred on the screen (not on the window); Esc cancels, which answers No.
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
@@ -522,6 +656,24 @@ WindowPosition MainWindow::GetPosition() const {
 void MainWindow::SetPosition(WindowPosition position) {
   SetWindowPos(window_, nullptr, position.left, position.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  BringOntoScreen();
+}
+
+// A position saved on a screen that is gone (a laptop undocked) would open the
+// window where nobody sees it: it goes onto the nearest work area instead.
+void MainWindow::BringOntoScreen() {
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  if (MonitorFromRect(&frame, MONITOR_DEFAULTTONULL) != nullptr) return;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  const LONG left = std::clamp(frame.left, work.left,
+                               std::max(work.left, work.right - (frame.right - frame.left)));
+  const LONG top =
+      std::clamp(frame.top, work.top, std::max(work.top, work.bottom - (frame.bottom - frame.top)));
+  SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace k482::win32

@@ -1,16 +1,19 @@
 #pragma once
-// The tool's one window on Win32: real controls laid out in pixels (the layout
-// does not follow the screen's dots per inch), bound to TForm1's handlers. The
-// window implements FormView for TForm1.
+// The tool's one window on Win32: real controls laid out from the design's 96-DPI
+// figures, scaled to the window's dots per inch and laid out again when it moves to
+// a screen of another one; bound to TForm1's handlers. The window implements
+// FormView for TForm1.
 
 #include <windows.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "app/view.h"
+#include "app/win32/dpi.h"
 #include "app/win32/handles.h"
 
 namespace k482::win32 {
@@ -40,7 +43,7 @@ class MainWindow final : public FormView {
   void FocusCheck(Check box) override;
   void SetStatus(std::u16string_view text) override;
   void SetTable(std::span<const std::u16string> lines) override;
-  void CopyToClipboard(std::u16string_view text) override;
+  bool CopyToClipboard(std::u16string_view text, std::string_view html) override;
   std::optional<std::u16string> RunOpenDialog(std::u16string_view initialDir) override;
   void ShowMessage(std::u16string_view text) override;
   bool Confirm(std::u16string_view text) override;
@@ -49,13 +52,35 @@ class MainWindow final : public FormView {
   void Close() override;
 
  private:
+  // One control as the design places it.
+  struct ControlSpec {
+    const wchar_t* className = L"STATIC";
+    const wchar_t* text = L"";
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    DesignRect place;
+    int id = 0;
+  };
+  struct PlacedControl {
+    HWND control;
+    DesignRect place;
+  };
+
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ListBoxProc(HWND listBox, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR id, DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
-  HWND AddControl(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int x,
-                  int y, int width, int height, int id);
+  HWND AddControl(const ControlSpec& spec);
   void AddHint(HWND tool, const wchar_t* text);
-  void FitToText(HWND label);
+  void LayOut();
+  void FitLabel1();
+  void FitLabel2();
+  RECT PlaceOf(HWND control) const;
+  void MoveFocus(WPARAM wParam, LPARAM lParam);
+  void OnDpiChanged(const RECT& suggested);
+  void OnDropFiles(HDROP drop);
+  void BringOntoScreen();
   void OnCommand(int id, int code);
   void CloseNow();
   void Paint();
@@ -63,11 +88,16 @@ class MainWindow final : public FormView {
 
   HINSTANCE instance_;
   HWND window_ = nullptr;  // destroyed by its own WM_CLOSE handling
+  UINT dpi_ = kDesignDpi;
   FontHandle font_;
+  FontHandle label1Font_;  // a smaller font where the window's would cut Label1 off
   BrushHandle background_;
   IconHandle icon_;
   IconHandle smallIcon_;
   WindowHandle tooltip_;
+  std::vector<PlacedControl> placed_;
+  HWND label1_ = nullptr;
+  HWND label2_ = nullptr;
   HWND labelM_ = nullptr;
   HWND listBox1_ = nullptr;
   HWND checkBox1_ = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,7 @@ class FakeView : public FormView {
   std::vector<std::u16string> statuses;
   std::vector<std::u16string> table;
   std::optional<std::u16string> clipboard;
+  std::optional<std::string> clipboardHtml;  // the "HTML Format" data handed over with it
   std::vector<std::u16string> messages;
   std::vector<std::u16string> questions;
   std::vector<std::u16string> dialogFolders;  // the start folder of each dialog run
@@ -35,6 +37,10 @@ class FakeView : public FormView {
   int32_t closeRequests = 0;
   std::optional<Check> focused;
   std::vector<std::string> events;
+  // Faults: the table cannot be shown (the job throws this), the clipboard is held
+  // by another program.
+  std::exception_ptr tableFailure;
+  bool clipboardHeld = false;
 
   int32_t ListCount() const override { return static_cast<int32_t>(items.size()); }
   std::u16string ListItem(int32_t index) const override { return items.at(index); }
@@ -60,12 +66,16 @@ class FakeView : public FormView {
     events.push_back("status " + U8(text));
   }
   void SetTable(std::span<const std::u16string> lines) override {
+    if (tableFailure) std::rethrow_exception(tableFailure);
     table.assign(lines.begin(), lines.end());
     events.push_back("table");
   }
-  void CopyToClipboard(std::u16string_view text) override {
+  bool CopyToClipboard(std::u16string_view text, std::string_view html) override {
+    if (clipboardHeld) return false;
     clipboard = std::u16string(text);
+    clipboardHtml = std::string(html);
     events.push_back("clipboard");
+    return true;
   }
 
   std::optional<std::u16string> RunOpenDialog(std::u16string_view initialDir) override {

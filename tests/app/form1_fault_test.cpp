@@ -1,13 +1,17 @@
 // The window's files when writing fails: the program folder read-only or full, and
 // the settings file cut off after any number of bytes. The job still runs to its
 // message; JWC_TEMP.TXT is the host's complete file or none; the settings file
-// keeps its previous content.
+// keeps its previous content. And the job itself failing, or the clipboard held by
+// another program: the user is told, JWC_TEMP.TXT is left as the host wrote it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,13 +54,17 @@ std::vector<std::string> Entries(const fs::path& folder) {
 }
 
 // Shows the window, moves it, presses OK and closes it: the whole OK path.
-void RunOk(FakeView& view, const fs::path& program) {
-  TForm1 form(view, test::PathText(program));
+void RunOk(FakeView& view, TForm1& form) {
   form.FormShow();
   view.position = {300, 200};  // so that the settings would change
   form.Button1Click();
   ASSERT_EQ(view.closeRequests, 1);
   form.FormClose();
+}
+
+void RunOk(FakeView& view, const fs::path& program) {
+  TForm1 form(view, test::PathText(program));
+  RunOk(view, form);
 }
 
 const std::vector<std::u16string> kBoltRows = {u"\"品名\"\t\"数量\"", u"\"bolt\"\t1", u"\u3000",
@@ -117,6 +125,49 @@ TEST_F(ProgramFolderFaults, FullFolderLeavesNoAnswerAndTheOldSettings) {
   RunOk(next, mount.Folder() / "k482");
   EXPECT_EQ(ReadBytes(mount.Folder() / "JWC_TEMP.TXT"), "lg3\r\nly5\r\n");
   EXPECT_NE(ReadBytes(mount.Folder() / "k482.dat"), settings);
+}
+
+// The job fails or the table cannot reach the clipboard: the user is told what went
+// wrong instead of being asked to paste, the host's file stays as it was (the host
+// takes that for a cancel), and the settings are written as on any close.
+TEST(JobFaults, TellTheUserAndLeaveTheHostsFile) {
+  struct Case {
+    const char* name;
+    std::exception_ptr tableFailure;
+    bool clipboardHeld;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {"clipboard held by another program", nullptr, true,
+       u"部品表をクリップボードにコピーできませんでした。"
+       u"他のソフトがクリップボードを使っていないか確認して、もう一度実行して下さい"},
+      {"out of memory", std::make_exception_ptr(std::bad_alloc()), false,
+       u"メモリが不足しているため、部品表を作成できませんでした"},
+      {"locale refuses upper-casing", std::make_exception_ptr(std::runtime_error("LCMapStringEx")),
+       false, u"文字の大文字・小文字の変換ができないため、部品表を作成できませんでした"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir.path() / "spec.csv", "\xEF\xBB\xBF品名\r\nbolt\r\n");
+    WriteBytes(dir.path() / "k482.dat", SettingsBytes(dir.File("spec.csv")));
+    WriteBytes(dir.path() / "JWC_TEMP.TXT", kDrawing);
+    FakeView view;
+    view.tableFailure = c.tableFailure;
+    view.clipboardHeld = c.clipboardHeld;
+
+    TForm1 form(view, dir.File("k482"));
+    RunOk(view, form);
+    EXPECT_EQ(view.messages, std::vector<std::u16string>{c.message});
+    EXPECT_FALSE(view.clipboard.has_value());
+    EXPECT_EQ(ReadBytes(dir.path() / "JWC_TEMP.TXT"), kDrawing);
+    EXPECT_FALSE(form.Drw);
+    const std::string settings = ReadBytes(dir.path() / "k482.dat");
+    EXPECT_NE(settings.find("300\r\n200\r\n\r\n1\r\n0\r\n1\r\n"), std::string::npos)
+        << "the settings of this close were not written: " << settings;
+    EXPECT_EQ(Entries(dir.path()),
+              (std::vector<std::string>{"JWC_TEMP.TXT", "k482.dat", "spec.csv"}));
+  }
 }
 
 class SettingsWriteFaults : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/fake_view.h"
+#include "app/html_table.h"
 #include "app/settings_file.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -191,6 +192,26 @@ TEST_F(Form1Test, AddRefusesAPathThatDiffersOnlyInLetterCase) {
                                                              u"d:\\data\\", u"E:\\部品\\"}));
 }
 
+TEST_F(Form1Test, DroppedFilesAreAddedAsPlusAddsThem) {
+  WriteBytes(dir.path() / "A.csv", "品名\r\n");
+  WriteBytes(dir.path() / "b.txt", "品名\r\n");
+  std::filesystem::create_directory(dir.path() / "folder.csv");
+  std::u16string listed = dir.File("A.csv");
+  WriteSettings({"50", "50", "C:\\before\\", "0", "0", "1", U8(listed)});
+  TForm1 form(view, programPath);
+  form.FormShow();
+
+  // The listed file in other letters, a new file twice, a folder, a name that is gone.
+  std::u16string otherCase = listed;
+  otherCase.replace(otherCase.size() - 5, 5, u"a.CSV");
+  const std::vector<std::u16string> dropped = {otherCase, dir.File("b.txt"), dir.File("folder.csv"),
+                                               dir.File("b.txt"), dir.File("gone.txt")};
+  form.ListBox1DropFiles(dropped);
+  EXPECT_EQ(view.items, (std::vector<std::u16string>{listed, dir.File("b.txt")}));
+  EXPECT_EQ(form.DialogFolder(), u"C:\\before\\") << "a drop is no use of the file dialog";
+  EXPECT_TRUE(view.messages.empty());
+}
+
 TEST_F(Form1Test, RemoveAsksFirstAndDeletesOnlyOnYes) {
   struct Case {
     const char* name;
@@ -352,6 +373,8 @@ TEST_F(Form1Test, OkRunsTheJobAndHandsBackTheCurrentLayer) {
     std::u16string clip;
     for (const auto& line : expected) clip += line + u"\r\n";
     EXPECT_EQ(view.clipboard, clip);
+    EXPECT_EQ(view.clipboardHtml, HtmlClipboardData(expected))
+        << "the HTML format holds the same table, handed over in the same copy";
 
     const std::vector<std::string> events = {
         "status ",
@@ -382,6 +405,7 @@ TEST_F(Form1Test, OkWithoutDrawingStillCopiesAndHandsBack) {
   CloseForm(form);
   EXPECT_TRUE(view.table.empty());
   EXPECT_EQ(view.clipboard, u"");
+  EXPECT_EQ(view.clipboardHtml, HtmlClipboardData({}));
   EXPECT_EQ(view.messages,
             std::vector<std::u16string>{u"表計算ソフト等で[貼り付け]を行って下さい"});
   EXPECT_EQ(ReadBytes(TempPath()), "lg0\r\nly0\r\n");

@@ -24,46 +24,16 @@ fail() {
   exit 1
 }
 
-bom=$'\xEF\xBB\xBF'
-# The drawing, UTF-8 with the mark: texts and blocks bearing the names.
-{
-  printf '%s' "$bom"
-  printf '%s\r\n' 'hk 0' 'hzs 420 297' 'lg0' 'ly0'
-  n=0
-  for name in 6204 6204 '6204(ZZ)' 'SGP 3/4' 'SGP 3/4' '2-4' 0012 0012 0012 1E5 \
-    'PIPE 3/4"' 'R&D <A>' '1 1/2' '10:30' '(5)' '=1+1' TRUE 12% -5 '+81' 1.50 \
-    '2024-01-05' '１２' 'Ｑ"Ａ"' '"quoted"'; do
-    printf 'ch %d 10 5 0 "%s\r\n' $((n += 10)) "$name"
-  done
-  printf 'BL 100 100 "%s\r\n' 'SGP 3/4' '1E5' 'M6&M8'
-} >"$work/JWC_TEMP.TXT"
-
-# The spec lists: a fraction in 規格 among other cells that look like numbers.
-{
-  printf '%s' "$bom"
-  printf '%s\r\n' '品名,規格,型式,単価,備考' \
-    '6204,3/4,0012,1E5,"1,234"' \
-    '"SGP 3/4",2-4,6204,12%,"say ""hi"""' \
-    '0012,"1 1/2",10:30,-5,<b>&amp;</b>'
-} >"$work/speclist.csv"
+# shellcheck source=tests/calc/paste_fixture.sh
+source "$here/paste_fixture.sh"
+paste_fixture "$work" || fail "cannot write the drawing and the spec list"
 
 "$exe" --text --blocks -o "$work/table.txt" "$work/JWC_TEMP.TXT" "$work/speclist.csv" ||
   fail "k482-table failed"
 "$exe" --text --blocks --html -o "$work/table.html" "$work/JWC_TEMP.TXT" "$work/speclist.csv" ||
   fail "k482-table --html failed"
 
-# The table holds the lines this test is about (whole lines, CR LF), the fraction
-# in a spec-list row.
-cells=(
-  '"6204"\t"3/4"\t"0012"\t"1E5"\t"1,234"\t3'
-  '"SGP 3/4"\t"2-4"\t"6204"\t"12%"\t"say ""hi"""\t3'
-  '"0012"\t"1 1/2"\t"10:30"\t"-5"\t"<b>&amp;</b>"\t3'
-  '"1E5"\t2' '"PIPE 3/4"""\t1' '"R&D <A>"\t1' '"M6&M8"\t1' '"=1+1"\t1'
-)
-for cell in "${cells[@]}"; do
-  cell=${cell//\\t/$'\t'}
-  grep -qxF -- "$cell"$'\r' "$work/table.txt" || fail "the table lacks the line $cell"
-done
+paste_lines_in "$work/table.txt" || fail "k482-table made another table"
 
 "$here/check_paste.sh" "$work/table.html" "$work/table.txt" "$work/calc" ||
   fail "Calc did not take the HTML as written"

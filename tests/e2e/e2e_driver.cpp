@@ -1,20 +1,26 @@
 // End-to-end test of k482.exe: starts the real program in scratch folders and
-// works its window through window messages as a user would (clicks, keys, the
-// file dialog, the confirmation and message boxes), then checks the clipboard,
-// the handed-back JWC_TEMP.TXT and the settings file.
+// works its window as a user would (clicks, keys from the keyboard, files dropped
+// onto the list, the file dialog, the confirmation and message boxes), then checks
+// the clipboard, the handed-back JWC_TEMP.TXT and the settings file. The window is
+// checked at 96 DPI and, under Wine, at 144 DPI.
 //
-//   k482_e2e_driver <path of k482.exe> <path of the screenshot PNG to write>
+//   k482_e2e_driver <path of k482.exe> [<screenshot PNG> [<screenshot PNG at 144 DPI>]]
 //
 // Needs a display: under Wine an X server (scripts/test.sh starts Xvfb).
+// K482_E2E_ONLY=<part of a run's name> runs only the matching runs.
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/html_cells.h"
+#include "app/html_table.h"
 #include "e2e/png_writer.h"
 #include "e2e/ui.h"
 
@@ -23,10 +29,15 @@ namespace {
 
 constexpr DWORD kStartTimeoutMs = 60000;  // the first window of a fresh Wine prefix is slow
 constexpr DWORD kStepTimeoutMs = 20000;
+constexpr DWORD kXReadTimeoutMs = 120000;  // xclip waits for Wine to answer each target
 constexpr UINT kShiftJis = 932;
 const std::wstring kTitle = L"k482－部品表作成";
 const std::string kBom = "\xEF\xBB\xBF";
 const std::wstring kDialogClass = L"#32770";
+const std::wstring kDescription =
+    L"◆本ソフトは、ブロック名を取得し部品表を作成するためのツールです。";
+const std::wstring kPasteNow = L"表計算ソフト等で[貼り付け]を行って下さい";
+constexpr int kDesignDpi = 96;
 
 // --- checks -------------------------------------------------------------------------
 
@@ -65,6 +76,15 @@ std::string SettingsBytes(const std::vector<std::wstring>& lines) {
   std::string bytes = kBom;
   for (const auto& line : lines) bytes += Utf8(line) + "\r\n";
   return bytes;
+}
+
+// The lines of a text whose every line ends with CR LF, in UTF-16 for the builders.
+std::vector<std::u16string> SplitLines(const std::wstring& text) {
+  std::vector<std::u16string> lines;
+  for (size_t at = 0, end; (end = text.find(L"\r\n", at)) != std::wstring::npos; at = end + 2) {
+    lines.push_back(test::U16(Utf8(text.substr(at, end - at))));
+  }
+  return lines;
 }
 
 std::wstring Lines(const std::vector<std::wstring>& lines) {
@@ -106,6 +126,8 @@ class Scratch {
 
 struct Form {
   HWND main = nullptr;
+  HWND label1 = nullptr;
+  HWND label2 = nullptr;
   HWND listBox = nullptr;
   HWND memo = nullptr;
   HWND labelM = nullptr;
@@ -135,13 +157,53 @@ Form FindForm(const StartedProgram& app) {
   form.remove = ChildByText(form.main, L"Button", L"－");
   form.texts = ChildByText(form.main, L"Button", L"文字を集計");
   form.blocks = ChildByText(form.main, L"Button", L"ブロック名を集計");
+  form.label1 = ChildByText(form.main, L"Static", kDescription);
+  form.label2 = ChildByText(form.main, L"Static", L"◇諸元ファイルリスト");
+  // The status line is the lowest label.
   for (HWND child : Children(form.main)) {
-    if (_wcsicmp(ClassOf(child).c_str(), L"Static") == 0 && RectInParent(child).top == 284) {
+    if (_wcsicmp(ClassOf(child).c_str(), L"Static") != 0) continue;
+    if (form.labelM == nullptr || RectInParent(child).top > RectInParent(form.labelM).top) {
       form.labelM = child;
     }
   }
-  Check(form.labelM != nullptr, "no status line at the top 284");
+  Check(form.labelM != nullptr, "no status line");
   return form;
+}
+
+// The controls that take the focus, in the tab order: the list, ＋, －, the two
+// boxes, the table, OK, cancel.
+std::vector<HWND> TabOrder(const Form& form) {
+  return {form.listBox, form.add,  form.remove, form.texts,
+          form.blocks,  form.memo, form.ok,     form.cancel};
+}
+
+// Waits for the focus on control; a failure tells where the focus is instead.
+// Under Wine a late X focus event of a closed message box can leave the window
+// inactive, with no focus at all: it is then brought to the front, as a user's
+// click on its title would, and must give the focus back to the same control.
+void WaitForFocus(const StartedProgram& app, const Form& form, HWND control) {
+  try {
+    WaitUntil(
+        [&] {
+          DWORD front = 0;
+          GetWindowThreadProcessId(GetForegroundWindow(), &front);
+          if (front != app.ProcessId()) SetForegroundWindow(form.main);
+          return app.FocusedControl(form.main) == control;
+        },
+        kStepTimeoutMs, "the focus on \"" + Utf8(TextOf(control)) + "\"");
+  } catch (Failure& failure) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form.main, nullptr), &info);
+    std::string where = failure.what();
+    where += "; the focus is on \"" + Utf8(info.hwndFocus ? TextOf(info.hwndFocus) : L"") +
+             "\", the window is " + (info.hwndActive == form.main ? "active" : "not active") +
+             ", the foreground window is " +
+             (GetForegroundWindow() == form.main ? "it" : "another");
+    Failure more(where);
+    more.screen = std::move(failure.screen);
+    throw more;
+  }
 }
 
 bool IsTicked(HWND box) {
@@ -225,11 +287,6 @@ void CheckLayout(const Form& form) {
                                           std::to_string(r.bottom - r.top));
   }
 
-  const std::wstring labels = StaticTexts(form.main);
-  Check(labels.find(L"◆本ソフトは、ブロック名を取得し部品表を作成するためのツールです。") !=
-                std::wstring::npos &&
-            labels.find(L"◇諸元ファイルリスト") != std::wstring::npos,
-        "the description labels read: " + Utf8(labels));
   CheckText(TextOf(form.labelM), L"", "status line when shown");
 
   const auto memoStyle = static_cast<DWORD>(GetWindowLongPtrW(form.memo, GWL_STYLE));
@@ -239,13 +296,113 @@ void CheckLayout(const Form& form) {
   Check(!(GetWindowLongPtrW(form.listBox, GWL_STYLE) & LBS_SORT), "the list box sorts");
   Check(GetWindowLongPtrW(form.ok, GWL_STYLE) & BS_DEFPUSHBUTTON, "OK is not the default button");
 
-  // Tab order: the list, ＋, －, the two boxes, the table, OK, cancel, and round.
-  const HWND order[] = {form.listBox, form.add, form.remove, form.texts,  form.blocks,
-                        form.memo,    form.ok,  form.cancel, form.listBox};
-  for (size_t i = 0; i + 1 < std::size(order); ++i) {
-    Check(GetNextDlgTabItem(form.main, order[i], FALSE) == order[i + 1],
+  const std::vector<HWND> order = TabOrder(form);
+  for (size_t i = 0; i < order.size(); ++i) {
+    Check(GetNextDlgTabItem(form.main, order[i], FALSE) == order[(i + 1) % order.size()],
           "tab order after \"" + Utf8(TextOf(order[i])) + "\"");
   }
+}
+
+// --- the window at any DPI -------------------------------------------------------------------
+
+int ScaledFromDesign(int pixels, int dpi) {
+  return MulDiv(pixels, dpi, kDesignDpi);
+}
+
+// The window's font as designed, Tahoma of character height 13 at 96 DPI.
+HFONT DesignFont(int characterHeight) {
+  return CreateFontW(-characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+}
+
+// The width of text in Tahoma of that character height.
+LONG TextWidth(std::wstring_view text, int characterHeight) {
+  HDC dc = GetDC(nullptr);
+  HFONT font = DesignFont(characterHeight);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return extent.cx;
+}
+
+// A caption as drawn: "&" marks the mnemonic and is not shown.
+std::wstring Shown(std::wstring caption) {
+  std::erase(caption, L'&');
+  return caption;
+}
+
+// The rightmost column of the label's client area where its text left a pixel
+// that is not the window's green; -1 when there is none.
+int RightmostInk(HWND label) {
+  RECT client{};
+  GetClientRect(label, &client);
+  MapWindowPoints(label, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const Image image = CaptureScreen(client);
+  for (int x = image.width - 1; x >= 0; --x) {
+    for (int y = 0; y < image.height; ++y) {
+      const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+      if (image.rgb[at] != 192 || image.rgb[at + 1] != 220 || image.rgb[at + 2] != 192) return x;
+    }
+  }
+  return -1;
+}
+
+// No two controls overlap, and every caption fits its control in the window's
+// font at that DPI. The description line may take a smaller font to fit: it must
+// fit at 70 % of the window's font at least, and its text must show whole.
+void CheckFitsAndOverlaps(const Form& form, int dpi) {
+  const std::vector<std::pair<const char*, HWND>> controls = {
+      {"Label1", form.label1},    {"Label2", form.label2},    {"LabelM", form.labelM},
+      {"ListBox1", form.listBox}, {"Button3", form.add},      {"Button4", form.remove},
+      {"CheckBox1", form.texts},  {"CheckBox2", form.blocks}, {"Memo1", form.memo},
+      {"Button1", form.ok},       {"Button2", form.cancel}};
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const RECT a = RectInParent(controls[i].second);
+      const RECT b = RectInParent(controls[j].second);
+      RECT both{};
+      Check(!IntersectRect(&both, &a, &b), std::string(controls[i].first) + " overlaps " +
+                                               controls[j].first + " at " + std::to_string(dpi) +
+                                               " DPI");
+    }
+  }
+
+  const int fontHeight = ScaledFromDesign(13, dpi);
+  const int boxWidth = ScaledFromDesign(13 + 3, dpi);  // the check box and the gap before its text
+  const std::vector<std::pair<HWND, int>> captions = {
+      {form.label2, 0},        {form.add, 0}, {form.remove, 0}, {form.texts, boxWidth},
+      {form.blocks, boxWidth}, {form.ok, 0},  {form.cancel, 0}};
+  for (const auto& [control, besideText] : captions) {
+    RECT client{};
+    GetClientRect(control, &client);
+    const std::wstring caption = Shown(TextOf(control));
+    const LONG needed = TextWidth(caption, fontHeight) + besideText;
+    if (needed <= client.right) continue;
+    // Appended piecewise: a chain of + from a literal gives g++ 12 a false -Wrestrict.
+    std::string what = Utf8(caption);
+    what += " needs " + std::to_string(needed) + " pixels at " + std::to_string(dpi) +
+            " DPI, its control has " + std::to_string(client.right);
+    Fail(what);
+  }
+
+  RECT label1{};
+  GetClientRect(form.label1, &label1);
+  int height = fontHeight;
+  while (height > 0 && TextWidth(kDescription, height) > label1.right) --height;
+  Check(height * 100 >= fontHeight * 70, "the description line fits its control of " +
+                                             std::to_string(label1.right) +
+                                             " pixels only below 70 % of the window's font, at " +
+                                             std::to_string(height) + " pixels");
+  // Cut off, the text would run up to the control's last column.
+  const int ink = RightmostInk(form.label1);
+  Check(ink >= 0 && ink < label1.right - 1,
+        "the description line is cut off at " + std::to_string(dpi) +
+            " DPI: its text reaches column " + std::to_string(ink) + " of " +
+            std::to_string(label1.right));
 }
 
 // The dialog centred on the screen (on the whole screen or on its work area). A
@@ -338,7 +495,7 @@ void RemoveWithAnswer(const StartedProgram& app, const Form& form, int index,
   WaitGone(confirm, "the confirmation");
 }
 
-void SaveScreenshot(const Form& form, HWND messageBox, const std::wstring& path) {
+void SaveScreenshot(const Form& form, HWND messageBox, const std::wstring& path, int dpi) {
   // Move the final message aside so that the window with its table shows whole.
   RECT box{};
   GetWindowRect(messageBox, &box);
@@ -349,7 +506,8 @@ void SaveScreenshot(const Form& form, HWND messageBox, const std::wstring& path)
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   RECT frame{};
   GetWindowRect(form.main, &frame);
-  POINT sample{400, 200};  // an empty spot of the window's background
+  // An empty spot of the window's background.
+  POINT sample{ScaledFromDesign(400, dpi), ScaledFromDesign(200, dpi)};
   ClientToScreen(form.main, &sample);
   Image image;
   auto backgroundShows = [&] {
@@ -367,6 +525,8 @@ void SaveScreenshot(const Form& form, HWND messageBox, const std::wstring& path)
 struct Options {
   std::wstring exe;
   std::wstring screenshot;
+  std::wstring screenshotHighDpi;
+  std::wstring xClipboard;  // the folder shared with x_clipboard_test.sh, with a backslash
 };
 
 // The whole OK path: list edited through ＋ and －, OK by Enter, table, clipboard,
@@ -394,6 +554,7 @@ void OkPath(const Options& options) {
   StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
   const Form form = FindForm(app);
   CheckLayout(form);
+  CheckFitsAndOverlaps(form, kDesignDpi);
   RECT frame{};
   GetWindowRect(form.main, &frame);
   Check(frame.left == 200 && frame.top == 150, "window at " + std::to_string(frame.left) + ", " +
@@ -425,7 +586,7 @@ void OkPath(const Options& options) {
   SetClipboardText(L"clipboard before OK");
   TabTo(app, form, form.texts);
   PressKey(form.texts, VK_RETURN);  // Enter is OK
-  HWND done = WaitForMessage(app, form, L"表計算ソフト等で[貼り付け]を行って下さい");
+  HWND done = WaitForMessage(app, form, kPasteNow);
 
   const std::wstring mark = L"\u3000\uFF08";
   const std::wstring table = Lines({
@@ -443,7 +604,7 @@ void OkPath(const Options& options) {
   CheckText(ClipboardText(), table, "clipboard");
   CheckText(TextOf(form.memo), table, "table shown in the window");
   CheckText(TextOf(form.labelM), L"データ生成中です", "status line at the end");
-  if (!options.screenshot.empty()) SaveScreenshot(form, done, options.screenshot);
+  if (!options.screenshot.empty()) SaveScreenshot(form, done, options.screenshot, kDesignDpi);
 
   AnswerWithKey(app, done, VK_RETURN);
   Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
@@ -453,6 +614,59 @@ void OkPath(const Options& options) {
       ReadFileBytes(scratch.Path(L"k482.dat")),
       SettingsBytes({L"200", L"150", scratch.Path(L"specs\\"), L"1", L"0", L"2", specA, specB}),
       "settings file");
+}
+
+// The table on the clipboard as a Linux program reads it. Wine offers the clipboard
+// to X only while the program that filled it runs, so the Linux side
+// (x_clipboard_test.sh) reads it while the final message box is up: this run writes
+// box-up into the shared folder and goes on when read is there. The script has put
+// the drawing and the spec list into the folder's input, and keeps what it read for
+// the spreadsheet check.
+void XClipboard(const Options& options) {
+  const std::wstring& shared = options.xClipboard;
+  Scratch scratch(L"x-clipboard", options.exe);
+  for (const wchar_t* name : {L"JWC_TEMP.TXT", L"speclist.csv"}) {
+    WriteFileBytes(scratch.Path(name), ReadFileBytes(shared + L"input\\" + name));
+  }
+  WriteFileBytes(scratch.Path(L"k482.dat"), SettingsBytes({L"50", L"50", L"", L"1", L"1", L"1",
+                                                           scratch.Path(L"speclist.csv")}));
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  SetClipboardText(L"clipboard before OK");
+  Click(form.ok);
+  HWND done = WaitForMessage(app, form, kPasteNow);
+
+  // Both formats of one copy, as the window stores them.
+  const std::wstring table = TextOf(form.memo);
+  CheckText(ClipboardText(), table, "clipboard");
+  const std::vector<std::u16string> lines = SplitLines(table);
+  const std::string html = HtmlClipboardData(lines);
+  const std::string stored = ClipboardBytes(L"HTML Format");
+  Check(stored.size() > html.size() && stored.starts_with(html) && stored[html.size()] == '\0',
+        "the clipboard's \"HTML Format\" is not the table's HTML followed by a NUL:\n" +
+            stored.substr(0, 400));
+
+  WriteFileBytes(shared + L"box-up", "");
+  WaitUntil(
+      [&] { return GetFileAttributesW((shared + L"read").c_str()) != INVALID_FILE_ATTRIBUTES; },
+      kXReadTimeoutMs, "the Linux side to read the X clipboard");
+  const std::string targets = ReadFileBytes(shared + L"targets.txt");
+  for (const std::string target : {"UTF8_STRING", "text/html"}) {
+    Check(("\n" + targets).find("\n" + target + "\n") != std::string::npos,
+          "the X clipboard offers no " + target + "; its targets:\n" + targets);
+  }
+  std::string text = Utf8(table);
+  std::erase(text, '\r');  // X carries the text with LF line ends
+  CheckText(Wide(ReadFileBytes(shared + L"clipboard.txt")), Wide(text), "the X clipboard's text");
+  const std::string xHtml = ReadFileBytes(shared + L"clipboard.html");
+  const auto rows = test::ReadHtmlTable(xHtml);
+  Check(rows.has_value(), "the X clipboard's text/html is not the table element:\n" + xHtml);
+  std::string cells;
+  for (const std::string& line : test::TableLinesOf(*rows)) cells += line + "\n";
+  CheckText(Wide(cells), Wide(text), "the cells of the X clipboard's text/html");
+
+  AnswerWithKey(app, done, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
 }
 
 // Closing without OK, in each of the user's ways: JWC_TEMP.TXT stays byte for
@@ -506,14 +720,13 @@ void NoTickThenBlocks(const Options& options) {
   HWND message = WaitForMessage(app, form, L"集計対象がありません");
   AnswerWithKey(app, message, VK_RETURN);
   WaitGone(message, "the message");
-  WaitUntil([&] { return app.FocusedControl(form.main) == form.texts; }, kStepTimeoutMs,
-            "the focus on \"文字を集計\"");
+  WaitForFocus(app, form, form.texts);
   Check(app.Running() && IsWindowVisible(form.main), "the window closed after OK with no tick");
 
   Tick(form.blocks, true);
   SetClipboardText(L"clipboard before OK");
   PressAltKey(form.blocks, L'y');
-  HWND done = WaitForMessage(app, form, L"表計算ソフト等で[貼り付け]を行って下さい");
+  HWND done = WaitForMessage(app, form, kPasteNow);
   CheckText(ClipboardText(), Lines({L"\"名前\"\t\"数量\"", L"\"PIN\"\t1", L"\"座金\"\t2"}),
             "clipboard");
   AnswerWithKey(app, done, VK_RETURN);
@@ -524,12 +737,217 @@ void NoTickThenBlocks(const Options& options) {
              SettingsBytes({L"50", L"50", L"", L"0", L"1", L"0"}), "settings file");
 }
 
+// A drawing with ボルト twice and ナット once, the current layer group 3 and layer 5,
+// and a spec list (Shift_JIS) that lists ボルト; the settings list it, tick
+// 文字を集計 and put the window at left, top.
+struct SmallJob {
+  std::string drawing;
+  std::wstring spec;
+  std::wstring table;    // what OK puts on the clipboard
+  std::string handBack;  // JWC_TEMP.TXT after OK
+};
+
+SmallJob WriteSmallJob(const Scratch& scratch, const std::wstring& left, const std::wstring& top) {
+  SmallJob job;
+  job.drawing = kBom + Utf8(
+                           L"lg3\r\nly5\r\nch 0 0 1 0 \"ボルト\r\nch 0 9 1 0 \"ナット\r\n"
+                           L"ch 5 0 1 0 \"ボルト\r\n");
+  job.spec = scratch.Path(L"部品表.csv");
+  job.table = Lines({L"\"品名\"\t\"規格\"\t\"数量\"", L"\"ボルト\"\t\"M8\"\t2", L"\u3000",
+                     L"\"名前\"\t\"数量\"", L"\"ナット\"\t1"});
+  job.handBack = kBom + "lg3\r\nly5\r\n";
+  WriteFileBytes(scratch.Path(L"JWC_TEMP.TXT"), job.drawing);
+  WriteFileBytes(job.spec, Encode(L"品名,規格\r\nボルト,M8\r\n", kShiftJis));
+  WriteFileBytes(scratch.Path(L"k482.dat"),
+                 SettingsBytes({left, top, L"", L"1", L"0", L"1", job.spec}));
+  return job;
+}
+
+// The keyboard round: Tab visits the eight controls in order and comes back to
+// the list, Shift+Tab the other way; the table lets Tab out both ways, also when
+// it got the focus by a click; Space on OK runs the job.
+void TabRoundAndSpace(const Options& options) {
+  Scratch scratch(L"tab", options.exe);
+  const SmallJob job = WriteSmallJob(scratch, L"120", L"90");
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  const std::vector<HWND> order = TabOrder(form);
+  const size_t n = order.size();
+  WaitForFocus(app, form, form.listBox);
+  for (size_t i = 1; i <= n; ++i) {
+    TypeKey(form.main, VK_TAB);
+    WaitForFocus(app, form, order[i % n]);
+  }
+  for (size_t i = n; i > 0; --i) {
+    TypeKey(form.main, VK_TAB, /*shift=*/true);
+    WaitForFocus(app, form, order[i - 1]);
+  }
+
+  // A click into the table, as when the user scrolls it.
+  PostMessageW(form.memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  PostMessageW(form.memo, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  WaitForFocus(app, form, form.memo);
+  TypeKey(form.main, VK_TAB);
+  WaitForFocus(app, form, form.ok);
+  TypeKey(form.main, VK_TAB, /*shift=*/true);
+  WaitForFocus(app, form, form.memo);
+  TypeKey(form.main, VK_TAB);
+  WaitForFocus(app, form, form.ok);
+
+  SetClipboardText(L"clipboard before OK");
+  TypeKey(form.main, VK_SPACE);
+  HWND done = WaitForMessage(app, form, kPasteNow);
+  CheckText(ClipboardText(), job.table, "clipboard");
+  AnswerWithKey(app, done, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  CheckBytes(ReadFileBytes(scratch.Path(L"JWC_TEMP.TXT")), job.handBack,
+             "JWC_TEMP.TXT handed back");
+}
+
+// Another program holds the clipboard through OK: the user is told that the copy
+// failed, not to paste; JWC_TEMP.TXT stays the host's; the settings are saved.
+void ClipboardHeld(const Options& options) {
+  Scratch scratch(L"clipboard-held", options.exe);
+  const SmallJob job = WriteSmallJob(scratch, L"140", L"70");
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  SetClipboardText(L"clipboard before OK");
+  HWND failed = nullptr;
+  {
+    HeldClipboard held;
+    Click(form.ok);
+    failed = WaitForMessage(app, form,
+                            L"部品表をクリップボードにコピーできませんでした。"
+                            L"他のソフトがクリップボードを使っていないか確認して、"
+                            L"もう一度実行して下さい");
+  }
+  CheckText(ClipboardText(), L"clipboard before OK", "clipboard after the failed copy");
+  AnswerWithKey(app, failed, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  CheckBytes(ReadFileBytes(scratch.Path(L"JWC_TEMP.TXT")), job.drawing,
+             "JWC_TEMP.TXT after the failed copy");
+  CheckBytes(ReadFileBytes(scratch.Path(L"k482.dat")),
+             SettingsBytes({L"140", L"70", L"", L"1", L"0", L"1", job.spec}), "settings file");
+}
+
+// A position saved on a screen that is gone opens the window on the work area;
+// files dropped onto the list are added as ＋ adds them: the listed one (named in
+// other letters) and the folder are not.
+void DropOntoTheList(const Options& options) {
+  Scratch scratch(L"drop", options.exe);
+  const SmallJob job = WriteSmallJob(scratch, L"30000", L"-20000");
+  const std::wstring more = scratch.Path(L"追加リスト.txt");
+  WriteFileBytes(more, kBom + Utf8(L"品名\r\nナット\r\n"));
+  const std::wstring folder = scratch.Path(L"フォルダ.csv");
+  std::filesystem::create_directories(std::filesystem::path(folder));
+  std::wstring listedInCapitals = job.spec;
+  CharUpperW(listedInCapitals.data());
+
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  RECT frame{};
+  GetWindowRect(form.main, &frame);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  Check(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+            frame.bottom <= work.bottom,
+        "the window saved at 30000, -20000 opens at " + std::to_string(frame.left) + ", " +
+            std::to_string(frame.top) + ", off the work area");
+
+  app.DropFiles(form.listBox, {listedInCapitals, more, folder});
+  WaitUntil([&] { return ListItems(form.listBox).size() >= 2; }, kStepTimeoutMs,
+            "the dropped file in the list");
+  Click(form.cancel);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  CheckBytes(ReadFileBytes(scratch.Path(L"k482.dat")),
+             SettingsBytes({std::to_wstring(frame.left), std::to_wstring(frame.top), L"", L"1",
+                            L"0", L"2", job.spec, more}),
+             "settings file after the drop");
+}
+
+// The screen's DPI as Wine takes it from the prefix (the "scaling" of Windows'
+// display settings) for every program started after the change; the previous value
+// comes back when the object goes.
+class ScreenDpi {
+ public:
+  explicit ScreenDpi(DWORD dpi) {
+    DWORD size = sizeof previous_;
+    hadValue_ = RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr, &previous_,
+                             &size) == ERROR_SUCCESS;
+    Set(dpi);
+  }
+  ~ScreenDpi() {
+    if (hadValue_) {
+      Set(previous_);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue);
+    }
+  }
+  ScreenDpi(const ScreenDpi&) = delete;
+  ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+ private:
+  static constexpr const wchar_t* kKey = L"Control Panel\\Desktop";
+  static constexpr const wchar_t* kValue = L"LogPixels";
+  static void Set(DWORD dpi) {
+    const LSTATUS status =
+        RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_DWORD, &dpi, sizeof dpi);
+    Check(status == ERROR_SUCCESS, "cannot set LogPixels in the test prefix");
+  }
+  DWORD previous_ = 0;
+  bool hadValue_ = false;
+};
+
+// At 144 DPI (150 % scaling) the window is the design scaled by 1.5 with nothing
+// crowded or cut off; the job runs as at 96 DPI.
+void HighDpi(const Options& options) {
+  constexpr int kDpi = 144;
+  ScreenDpi screen(kDpi);
+  Scratch scratch(L"144dpi", options.exe);
+  const SmallJob job = WriteSmallJob(scratch, L"60", L"40");
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  RECT client{};
+  GetClientRect(form.main, &client);
+  const int width = ScaledFromDesign(418, kDpi);
+  const int height = ScaledFromDesign(342, kDpi);
+  Check(std::abs(client.right - width) <= 3 && std::abs(client.bottom - height) <= 3,
+        "client area " + std::to_string(client.right) + " x " + std::to_string(client.bottom) +
+            " at 144 DPI, expected " + std::to_string(width) + " x " + std::to_string(height));
+  CheckFitsAndOverlaps(form, kDpi);
+
+  SetClipboardText(L"clipboard before OK");
+  Click(form.ok);
+  HWND done = WaitForMessage(app, form, kPasteNow);
+  CheckText(ClipboardText(), job.table, "clipboard");
+  if (!options.screenshotHighDpi.empty()) {
+    SaveScreenshot(form, done, options.screenshotHighDpi, kDpi);
+  }
+  AnswerWithKey(app, done, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  CheckBytes(ReadFileBytes(scratch.Path(L"JWC_TEMP.TXT")), job.handBack,
+             "JWC_TEMP.TXT handed back");
+}
+
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The driver reads and compares real pixels, whatever the screen's DPI.
+void BecomeDpiAware() {
+  using SetContextFn = BOOL(WINAPI*)(HANDLE);
+  const auto setContext = reinterpret_cast<SetContextFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+  const auto perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+  if (setContext == nullptr || !setContext(perMonitorV2)) SetProcessDPIAware();
+}
+
 // Wine leaves window frames to the X window manager, and a bare X server has
 // none; drawing them itself shows the window as on Windows (and in the
 // screenshot). Only the test prefix is changed.
 void DrawFramesUnderWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return;
+  if (!UnderWine()) return;
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0,
                       KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
@@ -570,18 +988,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   wchar_t display[256] = {};
-  const bool underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+  const bool underWine = UnderWine();
   if (underWine && GetEnvironmentVariableW(L"DISPLAY", display, 256) == 0) {
     std::fprintf(stderr,
                  "k482 e2e: no X display (DISPLAY is not set); run it through scripts/test.sh, "
                  "which starts Xvfb\n");
     return 1;
   }
-  Options options{ArgumentPath(argv[1]), argc > 2 ? ArgumentPath(argv[2]) : L""};
+  Options options{ArgumentPath(argv[1]), argc > 2 ? ArgumentPath(argv[2]) : L"",
+                  argc > 3 ? ArgumentPath(argv[3]) : L"", L""};
+  // Set by x_clipboard_test.sh, which reads the X clipboard for the run below.
+  if (const char* shared = std::getenv("K482_E2E_X_CLIPBOARD")) {
+    options.xClipboard = ArgumentPath(shared) + L"\\";
+  }
+  BecomeDpiAware();
   DrawFramesUnderWine();
+  // Every run but the high-DPI one sees the design's 96 DPI, whatever the prefix says.
+  std::optional<ScreenDpi> designDpi;
+  if (underWine) designDpi.emplace(kDesignDpi);
 
   using CloseWay = std::function<void(const StartedProgram&, const Form&)>;
-  const std::vector<std::pair<std::string, std::function<void()>>> runs = {
+  std::vector<std::pair<std::string, std::function<void()>>> runs = {
       {"OK with ＋, － and Enter", [&] { OkPath(options); }},
       {"cancel button",
        [&] {
@@ -608,11 +1035,23 @@ int main(int argc, char** argv) {
                     }));
        }},
       {"OK with no tick, then blocks and Alt+Y", [&] { NoTickThenBlocks(options); }},
+      {"Tab round, Tab out of the table, Space on OK", [&] { TabRoundAndSpace(options); }},
+      {"clipboard held by another program", [&] { ClipboardHeld(options); }},
+      {"saved position off the screen, files dropped onto the list",
+       [&] { DropOntoTheList(options); }},
   };
+  if (!options.xClipboard.empty()) {
+    runs.push_back({"X clipboard read by a Linux program", [&] { XClipboard(options); }});
+  }
+  // Only Wine takes a new DPI for the next program without signing out.
+  if (underWine) runs.push_back({"144 DPI", [&] { HighDpi(options); }});
 
   int passed = 0;
   int failed = 0;
+  // K482_E2E_ONLY=<part of a run's name> runs only the matching runs.
+  const char* only = std::getenv("K482_E2E_ONLY");
   for (const auto& [name, run] : runs) {
+    if (only != nullptr && name.find(only) == std::string::npos) continue;
     try {
       run();
       ++passed;

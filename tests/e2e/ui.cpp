@@ -1,5 +1,7 @@
 #include "e2e/ui.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -213,6 +215,26 @@ HWND StartedProgram::FocusedControl(HWND anyWindowOfThread) const {
   return info.hwndFocus;
 }
 
+void StartedProgram::DropFiles(HWND target, const std::vector<std::wstring>& paths) const {
+  // DROPFILES, then the paths, each ended by a NUL, and a NUL that ends the list.
+  std::wstring names;
+  for (const std::wstring& path : paths) names += path + L'\0';
+  names += L'\0';
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  std::string block(reinterpret_cast<const char*>(&header), sizeof header);
+  block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(wchar_t));
+  // Allocated in the program, where the drop handle must live; the program's
+  // DragFinish cannot give it back to its heap, so the few bytes stay until it ends.
+  void* remote = VirtualAllocEx(info_.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE,
+                                PAGE_READWRITE);
+  Check(remote != nullptr, "cannot allocate the dropped names in the program");
+  Check(WriteProcessMemory(info_.hProcess, remote, block.data(), block.size(), nullptr) != 0,
+        "cannot write the dropped names into the program");
+  PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
 // --- windows and controls ----------------------------------------------------------
 
 std::wstring ClassOf(HWND window) {
@@ -285,6 +307,27 @@ void PressAltKey(HWND focus, wchar_t letter) {
   PostMessageW(focus, WM_SYSCHAR, letter, 1 | (LPARAM{1} << 29));
 }
 
+void TypeKey(HWND foreground, WORD virtualKey, bool shift) {
+  // The keyboard goes to the foreground window's thread.
+  WaitUntil([&] { return SetForegroundWindow(foreground) && GetForegroundWindow() == foreground; },
+            5000, "the window to come to the front");
+  std::vector<INPUT> keys;
+  auto add = [&keys](WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    keys.push_back(input);
+  };
+  if (shift) add(VK_SHIFT, false);
+  add(virtualKey, false);
+  add(virtualKey, true);
+  if (shift) add(VK_SHIFT, true);
+  const UINT sent = SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+  Check(sent == keys.size(), "the keyboard input was not taken");
+}
+
 void Click(HWND button) {
   PostMessageW(button, BM_CLICK, 0, 0);
 }
@@ -327,6 +370,20 @@ std::wstring ClipboardText() {
   return text;
 }
 
+std::string ClipboardBytes(std::wstring_view formatName) {
+  const UINT format = RegisterClipboardFormatW(std::wstring(formatName).c_str());
+  OpenClipboardOrFail();
+  std::string bytes;
+  if (HANDLE data = format != 0 ? GetClipboardData(format) : nullptr) {
+    if (const auto* first = static_cast<const char*>(GlobalLock(data))) {
+      bytes.assign(first, GlobalSize(data));
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return bytes;
+}
+
 void SetClipboardText(std::wstring_view text) {
   OpenClipboardOrFail();
   EmptyClipboard();
@@ -339,6 +396,10 @@ void SetClipboardText(std::wstring_view text) {
     if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
   }
   CloseClipboard();
+}
+
+HeldClipboard::HeldClipboard() {
+  OpenClipboardOrFail();
 }
 
 Image CaptureScreen(const RECT& area) {

@@ -58,6 +58,9 @@ class StartedProgram {
                      HWND except = nullptr) const;
   // The control that has the keyboard focus in the program's window thread.
   HWND FocusedControl(HWND anyWindowOfThread) const;
+  // Drops files onto target as Explorer does: WM_DROPFILES with the list of paths,
+  // written into the program's memory.
+  void DropFiles(HWND target, const std::vector<std::wstring>& paths) const;
 
  private:
   PROCESS_INFORMATION info_{};
@@ -78,6 +81,10 @@ RECT RectInParent(HWND child);
 // Input as the user gives it, posted to the program's message loop.
 void PressKey(HWND focus, WORD virtualKey);
 void PressAltKey(HWND focus, wchar_t letter);
+// A key from the keyboard (with Shift held if asked), through the system's input
+// queue to the foreground window, which window is first brought to the front. The
+// program sees the Shift state as the user's.
+void TypeKey(HWND foreground, WORD virtualKey, bool shift = false);
 // Clicks a button without waiting for what the click starts (a modal dialog).
 void Click(HWND button);
 
@@ -86,7 +93,19 @@ std::vector<std::wstring> ListItems(HWND listBox);
 
 // The clipboard's Unicode text; empty when it holds none.
 std::wstring ClipboardText();
+// The whole memory block of a registered clipboard format (the system may round its
+// size up); empty when the clipboard holds none.
+std::string ClipboardBytes(std::wstring_view formatName);
 void SetClipboardText(std::wstring_view text);
+
+// Keeps the clipboard open, as a program that holds it would, while it lives.
+class HeldClipboard {
+ public:
+  HeldClipboard();
+  ~HeldClipboard() { CloseClipboard(); }
+  HeldClipboard(const HeldClipboard&) = delete;
+  HeldClipboard& operator=(const HeldClipboard&) = delete;
+};
 
 // The pixels of a screen rectangle.
 Image CaptureScreen(const RECT& area);

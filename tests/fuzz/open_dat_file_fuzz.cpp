@@ -38,7 +38,7 @@ class RecordingView : public FormView {
   void FocusCheck(Check) override {}
   void SetStatus(std::u16string_view) override {}
   void SetTable(std::span<const std::u16string>) override {}
-  void CopyToClipboard(std::u16string_view) override {}
+  bool CopyToClipboard(std::u16string_view, std::string_view) override { return true; }
   std::optional<std::u16string> RunOpenDialog(std::u16string_view) override { return {}; }
   void ShowMessage(std::u16string_view) override {}
   bool Confirm(std::u16string_view) override { return false; }

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -268,6 +273,38 @@ TEST(WriteFileAtomic, InjectedFailureKeepsTheOldFile) {
   EXPECT_TRUE(platform::WriteFileAtomic(target, "new content"));
   EXPECT_EQ(ReadBytes(dir.path() / "out.txt"), "new content");
 }
+
+#ifdef _WIN32
+// Another program holds the target open without delete sharing, which refuses the
+// rename: a holder that lets others write gets the new bytes written in place; one
+// that does not keeps its file as it was. No temporary stays behind either way.
+TEST(WriteFileAtomic, TargetHeldOpenWithoutDeleteSharing) {
+  struct Case {
+    const char* name;
+    DWORD holderSharing;
+    bool written;
+  };
+  const Case cases[] = {
+      {"holder shares reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {"holder shares reading only", FILE_SHARE_READ, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto target = dir.File("JWC_TEMP.TXT");
+    WriteBytes(dir.path() / "JWC_TEMP.TXT", "the host's drawing, longer than the answer");
+    HANDLE holder =
+        CreateFileW(reinterpret_cast<const wchar_t*>(target.c_str()), GENERIC_READ, c.holderSharing,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(platform::WriteFileAtomic(target, "lg3\r\nly5\r\n"), c.written);
+    CloseHandle(holder);
+    EXPECT_EQ(ReadBytes(dir.path() / "JWC_TEMP.TXT"),
+              c.written ? "lg3\r\nly5\r\n" : "the host's drawing, longer than the answer");
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+  }
+}
+#endif
 
 TEST(ProgramPath, NamesThisExecutable) {
   const std::u16string path = platform::ProgramPath();

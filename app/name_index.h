@@ -1,0 +1,162 @@
+#pragma once
+// A hash index of distinct names, each numbered in the order it was added: 0, 1, 2, …
+// The tally numbers its names by their positions in NList, the parts table its match
+// keys by key id.
+//
+// Open addressing with linear probing, kept at most half full so that probes stay
+// short. A slot holds the upper 32 bits of the name's hash with the id + 1 below them
+// (0 marks a free slot), and where the name stands in one text that keeps every
+// indexed name side by side: a lookup touches the slot and the name, little else.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace k482 {
+
+class TNameIndex {
+ public:
+  static constexpr int32_t kNone = -1;
+
+  // The names indexed so far; the next new name gets this id.
+  int32_t Count() const { return count_; }
+
+  // Forgets every name; Release gives the memory back as well.
+  void Clear() {
+    slots_.clear();
+    names_.clear();
+    count_ = 0;
+  }
+  void Release() {
+    Clear();
+    slots_.shrink_to_fit();
+    names_.shrink_to_fit();
+  }
+
+  // Room for this many names without growing on the way.
+  void Reserve(int32_t names) {
+    while (slots_.size() < 2 * (static_cast<size_t>(names) + 1)) Grow();
+  }
+
+  // The id of name, or kNone.
+  int32_t Find(std::u16string_view name) const {
+    return slots_.empty() ? kNone : IdOf(slots_[SlotOf(name, Hash(name))]);
+  }
+
+  // The id of name; a name not indexed yet is added and gets the id Count() had.
+  int32_t Add(std::u16string_view name) { return AddHashed(name, Hash(name)); }
+
+  // Adds nameAt(0) … nameAt(count - 1) in this order, as Add one by one would, and
+  // hands each index and id to added(i, id). Many lookups scattered over a large index
+  // wait mostly for memory, so the names are hashed some steps ahead and their slots
+  // and names fetched meanwhile.
+  template <typename NameAt, typename Added>
+  void AddAll(int32_t count, NameAt nameAt, Added added) {
+    constexpr int32_t kAhead = 16;  // names hashed ahead; their slots are fetched meanwhile
+    constexpr int32_t kNear = 8;    // ... and, this close, the names the slots point at
+    uint64_t hashes[kAhead];
+    for (int32_t i = 0; i < count + kAhead; ++i) {
+      if (i < count) {
+        hashes[i % kAhead] = Hash(nameAt(i));
+        PrefetchSlot(hashes[i % kAhead]);
+      }
+      const int32_t soon = i - kNear;
+      if (soon >= 0 && soon < count) PrefetchName(hashes[soon % kAhead]);
+      const int32_t now = i - kAhead + 1;
+      if (now >= 0 && now < count) added(now, AddHashed(nameAt(now), hashes[now % kAhead]));
+    }
+  }
+
+ private:
+  static constexpr uint64_t kIdMask = 0xFFFFFFFFu;
+  static constexpr uint64_t kTagMask = ~kIdMask;
+  static constexpr size_t kMinSlots = 1024;
+
+  struct Slot {
+    uint64_t tagId = 0;
+    size_t offset = 0;
+    size_t length = 0;
+  };
+
+  static uint64_t Hash(std::u16string_view name) {
+    return static_cast<uint64_t>(std::hash<std::u16string_view>{}(name));
+  }
+
+  static int32_t IdOf(const Slot& slot) {
+    return slot.tagId == 0 ? kNone : static_cast<int32_t>((slot.tagId & kIdMask) - 1);
+  }
+
+  static void PrefetchAt(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+  }
+
+  // Only hints: a slot fetched before a Grow is just a wasted fetch.
+  void PrefetchSlot(uint64_t hash) const {
+    if (!slots_.empty()) PrefetchAt(&slots_[HomeOf(hash)]);
+  }
+  void PrefetchName(uint64_t hash) const {
+    if (slots_.empty()) return;
+    const Slot& slot = slots_[HomeOf(hash)];
+    if (slot.tagId != 0) PrefetchAt(names_.data() + slot.offset);
+  }
+
+  // The slot index comes from the hash's low bits, the stored tag from its high bits,
+  // so a tag mismatch skips the name comparison.
+  size_t HomeOf(uint64_t hash) const {
+    return static_cast<size_t>(hash) & (slots_.size() - 1);
+  }
+
+  std::u16string_view NameAt(const Slot& slot) const {
+    return std::u16string_view(names_).substr(slot.offset, slot.length);
+  }
+
+  // The slot of name, or the free slot where it would go.
+  size_t SlotOf(std::u16string_view name, uint64_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    const uint64_t tag = hash & kTagMask;
+    for (size_t i = HomeOf(hash);; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.tagId == 0) return i;
+      if ((slot.tagId & kTagMask) == tag && slot.length == name.size() && NameAt(slot) == name) {
+        return i;
+      }
+    }
+  }
+
+  int32_t AddHashed(std::u16string_view name, uint64_t hash) {
+    Reserve(count_ + 1);
+    Slot& slot = slots_[SlotOf(name, hash)];
+    if (slot.tagId == 0) {
+      slot = {(hash & kTagMask) | (static_cast<uint64_t>(count_) + 1), names_.size(), name.size()};
+      names_.append(name);
+      ++count_;
+    }
+    return IdOf(slot);
+  }
+
+  // Twice the slots, the names where they were.
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? kMinSlots : old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.tagId == 0) continue;
+      size_t i = HomeOf(Hash(NameAt(slot)));
+      while (slots_[i].tagId != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::u16string names_;
+  int32_t count_ = 0;
+};
+
+}  // namespace k482
