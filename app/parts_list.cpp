@@ -1,6 +1,7 @@
 #include "app/parts_list.h"
 
 #include <algorithm>
+#include <array>
 
 #include "util/myfunc.h"
 #include "util/textfile.h"
@@ -10,6 +11,7 @@ namespace k482 {
 namespace {
 
 constexpr int32_t kTallyBlock = 500;   // the tally's array grows by this many entries
+constexpr int32_t kNameBatch = 256;    // names read from a file added to the tally at once
 constexpr size_t kSpecLineMax = 4096;  // code units kept of each spec-list line
 constexpr int32_t kFieldSlots = 200;   // fields kept of each spec-list line
 constexpr char16_t kIdeographicSpace = u'\u3000';
@@ -180,6 +182,47 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
     tally.AddAll(InUse(drw.EntBlk, drw.EntBlkN),
                  [&](int32_t i) -> const std::u16string& { return drw.EntBlk[i].nam; });
   }
+}
+
+bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks) {
+  // The names are added in batches, so that the index can fetch ahead as TallyNames
+  // lets it; a name read is gone with its line, so a batch keeps a copy.
+  class Receiver final : public TNameReceiver {
+   public:
+    Receiver(TNameTally& tally, bool texts, bool blocks)
+        : tally_(tally), texts_(texts), blocks_(blocks) {}
+    void TextName(std::u16string_view st) override {
+      if (texts_) Take(st);
+    }
+    void BlockName(std::u16string_view nam) override {
+      if (blocks_) Take(nam);
+    }
+    void Flush() {
+      tally_.AddAll(names_, [this](int32_t i) {
+        return std::u16string_view(chars_).substr(ends_[i], ends_[i + 1] - ends_[i]);
+      });
+      chars_.clear();
+      names_ = 0;
+    }
+
+   private:
+    void Take(std::u16string_view name) {
+      chars_.append(name);
+      ends_[++names_] = chars_.size();
+      if (names_ == kNameBatch) Flush();
+    }
+
+    TNameTally& tally_;
+    bool texts_, blocks_;
+    std::u16string chars_;                       // the batch's names side by side
+    std::array<size_t, kNameBatch + 1> ends_{};  // name i is chars_[ends_[i] .. ends_[i + 1])
+    int32_t names_ = 0;
+  };
+  Receiver receiver(tally, texts, blocks);
+  TDrawData drw;
+  const bool read = drw.ReadTempNames(path, receiver);
+  receiver.Flush();
+  return read;
 }
 
 // --- cells and keys ------------------------------------------------------------------

@@ -63,6 +63,7 @@ class TNameTally {
   template <typename NameAt>
   void AddAll(int32_t count, NameAt nameAt);
   friend void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks);
+  friend bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks);
 
   TNameIndex index_;        // name -> position in NList
   bool indexValid_ = true;  // false after SortNames until the next AddName
@@ -71,6 +72,13 @@ class TNameTally {
 // Adds, in the model's order, the strings of the text entities (texts) and then
 // the names of the block entities (blocks) to the tally.
 void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks);
+
+// The same tally straight from the exchange file at path, without building the
+// drawing, for a job that needs nothing else of it: memory for a block of the file
+// instead of a record per entity. Once ordered it equals that of OpenTempFile and
+// TallyNames; before, texts and blocks stand in the order the file has them. False
+// when the file cannot be read (OpenTempFile's result).
+bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks);
 
 // The parts table for an ordered tally, appended file by file. Writing an entry
 // clears its flg. The tally must stay as it is (apart from these writes) while the

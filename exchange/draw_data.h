@@ -161,6 +161,19 @@ struct TMojiType {
   int32_t col = 0;                   // colour number
 };
 
+enum EntKind : int32_t;  // the kinds of the entity index, exchange/codes.h
+
+// What ReadTempNames hands over while it reads: the string of each text entity and
+// the name of each block entity, in the order of the file.
+class TNameReceiver {
+ public:
+  virtual void TextName(std::u16string_view st) = 0;
+  virtual void BlockName(std::u16string_view nam) = 0;
+
+ protected:
+  ~TNameReceiver() = default;
+};
+
 // The drawing model and its exchange with the host. One object serves one thread.
 class TDrawData {
  public:
@@ -273,6 +286,13 @@ class TDrawData {
   // byte-order mark (UTF-8, UTF-16), otherwise the ANSI code page. False when the
   // file is missing or cannot be read; a failure part way keeps what was read.
   bool OpenTempFile(std::u16string_view fn);
+  // Reads fn as OpenTempFile does, header, layers, attributes and modes alike, but
+  // keeps no entity: the string of each text and the name of each block go to names
+  // as they are read, and the entity arrays, their counts and the index stay as
+  // they were. A job that needs only the names thus takes memory for a block of the
+  // file rather than for the drawing. The same result as OpenTempFile; an exception
+  // from names ends the reading with false.
+  bool ReadTempNames(std::u16string_view fn, TNameReceiver& names);
   // Writes the command buffer to fn ("hq" alone when empty), CR LF after each line,
   // UTF-8 with the mark when MojiCode, else the ANSI code page. The file is replaced
   // whole; on any failure fn is removed and the result is false.
@@ -522,6 +542,13 @@ class TDrawData {
 
   // --- internals of the reader (reader.cpp) ---
   struct TReadFields;  // one line cut into fields, reused from line to line
+  struct TNameReading;  // the receiver and scratch records of ReadTempNames
+  TNameReading* nameReading_ = nullptr;  // set only while ReadTempNames runs
+  bool ReadTempFile(std::u16string_view fn);
+  // The record a line's entity is read into: the new last entry of its array, or,
+  // while only names are read, a scratch record that goes with the line.
+  template <typename T>
+  T& NewEntity(EntKind kind, std::vector<T>& array, int32_t& count);
   void ApplyTempLine(const TReadFields& f);
   // Each takes the line when one of its rows of the dispatch table matches.
   bool ReadHeaderLine(const TReadFields& f);

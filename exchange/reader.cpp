@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -317,28 +318,59 @@ void ReadBlock(TBlockReader& blocks, TTextBlock& block) {
 
 }  // namespace
 
-bool TDrawData::OpenTempFile(std::u16string_view fn) try {
+// While only names are read: where they go, and a scratch record of each kind.
+struct TDrawData::TNameReading {
+  TNameReceiver& names;
+  std::tuple<TEntLine, TEntCircle, TEntArc, TEntText, TEntPnt, TEntMark, TEntDim, TEntBlk, TEntSld2,
+             TEntSld3, TEntSld4, TEntSldC, TEntSldD>
+      scratch;
+};
+
+template <typename T>
+T& TDrawData::NewEntity(EntKind kind, std::vector<T>& array, int32_t& count) {
+  if (nameReading_ == nullptr) return AppendEntity(*this, kind, array, count);
+  T& record = std::get<T>(nameReading_->scratch);
+  record = T{};
+  SetEntAttr(record.att);
+  return record;
+}
+
+bool TDrawData::OpenTempFile(std::u16string_view fn) {
+  return ReadTempFile(fn);
+}
+
+bool TDrawData::ReadTempNames(std::u16string_view fn, TNameReceiver& names) {
+  TNameReading reading{names, {}};
+  nameReading_ = &reading;
+  const bool read = ReadTempFile(fn);
+  nameReading_ = nullptr;
+  return read;
+}
+
+bool TDrawData::ReadTempFile(std::u16string_view fn) try {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   platform::InputFile file(fn);
   if (!file.ok()) return false;
 
-  // A first pass sizes the arrays; reading a file twice from the system's cache
-  // costs far less than regrowing arrays of a million records.
-  TKindCounts counts;
-  {
-    TBlockReader blocks(file);
-    std::string bytes;
-    while (blocks.Next(bytes)) CountKinds(bytes, blocks.encoding(), counts);
-    if (blocks.failed() || !file.Rewind()) return false;
-  }
-  ReserveKinds(*this, counts);
-  // The texts take one small allocation each: for many of them the heap grows in
-  // steps of an eighth of what they need, each step made present at once.
-  const size_t textBytes = TextHeapBytes(counts);
   std::optional<platform::HeapGrowth> heap;
-  if (textBytes >= kManyTextBytes)
-    heap.emplace(std::clamp(textBytes / 8, kMinHeapStep, kMaxHeapStep));
+  if (nameReading_ == nullptr) {
+    // A first pass sizes the arrays; reading a file twice from the system's cache
+    // costs far less than regrowing arrays of a million records.
+    TKindCounts counts;
+    {
+      TBlockReader blocks(file);
+      std::string bytes;
+      while (blocks.Next(bytes)) CountKinds(bytes, blocks.encoding(), counts);
+      if (blocks.failed() || !file.Rewind()) return false;
+    }
+    ReserveKinds(*this, counts);
+    // The texts take one small allocation each: for many of them the heap grows in
+    // steps of an eighth of what they need, each step made present at once.
+    const size_t textBytes = TextHeapBytes(counts);
+    if (textBytes >= kManyTextBytes)
+      heap.emplace(std::clamp(textBytes / 8, kMinHeapStep, kMaxHeapStep));
+  }
 
   // The next block is read and decoded on a second thread while this one reads the
   // lines of the block before. The worker's exceptions come back through get().
@@ -636,12 +668,12 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
   const int32_t n = f.n;
   if (f0 == u"ci") {
     if (n == 4) {
-      TEntCircle& c = AppendEntity(*this, kKindCircle, EntCirc, EntCircN);
+      TEntCircle& c = NewEntity(kKindCircle, EntCirc, EntCircN);
       c.cx = f.F(1);
       c.cy = f.F(2);
       c.cr = f.F(3);
     } else if (n >= 8) {
-      TEntArc& a = AppendEntity(*this, kKindArc, EntArc, EntArcN);
+      TEntArc& a = NewEntity(kKindArc, EntArc, EntArcN);
       a.cx = f.F(1);
       a.cy = f.F(2);
       a.cr = f.F(3);
@@ -664,12 +696,12 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
   }
   if (f0 == u"pt") {
     if (n == 3) {
-      TEntPnt& p = AppendEntity(*this, kKindPoint, EntPnt, EntPntN);
+      TEntPnt& p = NewEntity(kKindPoint, EntPnt, EntPntN);
       p.px = f.F(1);
       p.py = f.F(2);
       p.att.Col = w_PtCol;
     } else if (n >= 6) {
-      TEntMark& m = AppendEntity(*this, kKindMark, EntMark, EntMarkN);
+      TEntMark& m = NewEntity(kKindMark, EntMark, EntMarkN);
       m.px = f.F(1);
       m.py = f.F(2);
       m.att.Col = w_PtCol;
@@ -683,10 +715,14 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
     return true;
   }
   if (f0 == u"BL" && n >= 4) {
-    TEntBlk& b = AppendEntity(*this, kKindBlock, EntBlk, EntBlkN);
-    b.px = f.F(1);
-    b.py = f.F(2);
-    SetText(b.nam, f[3]);
+    if (nameReading_ != nullptr) {
+      nameReading_->names.BlockName(f[3]);
+    } else {
+      TEntBlk& b = NewEntity(kKindBlock, EntBlk, EntBlkN);
+      b.px = f.F(1);
+      b.py = f.F(2);
+      SetText(b.nam, f[3]);
+    }
     EndLineBound();
     return true;
   }
@@ -697,8 +733,8 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
   if (n >= 9 && f0.size() == 2 && f0[0] == u's') {
     const char16_t which = f0[1];
     if (which == u'c' || which == u'e') {
-      TEntSldC& s = which == u'c' ? AppendEntity(*this, kKindSolidC, EntSldC, EntSldCN)
-                                  : AppendEntity(*this, kKindSolidE, EntSldE, EntSldEN);
+      TEntSldC& s = which == u'c' ? NewEntity(kKindSolidC, EntSldC, EntSldCN)
+                                  : NewEntity(kKindSolidE, EntSldE, EntSldEN);
       s.Color = w_SlCol;
       s.cx = f.F(1);
       s.cy = f.F(2);
@@ -709,8 +745,8 @@ bool TDrawData::ReadEntityLine(const TReadFields& f) {
       s.da = f.F(7);
       s.fl = f.I(8);
     } else if (which == u'o' || which == u'g') {
-      TEntSldD& s = which == u'o' ? AppendEntity(*this, kKindSolidO, EntSldO, EntSldON)
-                                  : AppendEntity(*this, kKindSolidG, EntSldG, EntSldGN);
+      TEntSldD& s = which == u'o' ? NewEntity(kKindSolidO, EntSldO, EntSldON)
+                                  : NewEntity(kKindSolidG, EntSldG, EntSldGN);
       s.Color = w_SlCol;
       s.cx = f.F(1);
       s.cy = f.F(2);
@@ -739,7 +775,7 @@ void TDrawData::ReadLine4(const TReadFields& f) {
     EntSunLine.x2 = f.F(2);
     EntSunLine.y2 = f.F(3);
   } else {
-    TEntLine& l = AppendEntity(*this, kKindLine, EntLine, EntLineN);
+    TEntLine& l = NewEntity(kKindLine, EntLine, EntLineN);
     l.CrvNo = w_CrvFl ? w_CrvNo : 0;
     l.x1 = f.F(0);
     l.y1 = f.F(1);
@@ -763,13 +799,15 @@ void TDrawData::FillText(TEntText& t, int32_t kind, const TReadFields& f) const 
 
 void TDrawData::ReadText(const TReadFields& f, int32_t kind) {
   if (w_DimFl && kind == kDimTextKind) {
-    TEntDim& d = AppendEntity(*this, kKindDim, EntDim, EntDimN);
+    TEntDim& d = NewEntity(kKindDim, EntDim, EntDimN);
     d.lin = EntSunLine;
     d.lin.CrvNo = 0;
     SetEntAttr(d.txt.att);
     FillText(d.txt, kDimTextKind, f);
+  } else if (nameReading_ != nullptr) {
+    nameReading_->names.TextName(f[5]);
   } else {
-    TEntText& t = AppendEntity(*this, kKindText, EntText, EntTextN);
+    TEntText& t = NewEntity(kKindText, EntText, EntTextN);
     FillText(t, kind, f);
   }
   EndLineBound();
@@ -779,7 +817,7 @@ void TDrawData::ReadSolid(const TReadFields& f) {
   const TCorner p1{f.F(1), f.F(2)};
   const TCorner p2{f.F(3), f.F(4)};
   const auto solid2 = [&](TCorner a, TCorner b) {
-    TEntSld2& s = AppendEntity(*this, kKindSolid2, EntSld2, EntSld2N);
+    TEntSld2& s = NewEntity(kKindSolid2, EntSld2, EntSld2N);
     s.Color = w_SlCol;
     s.x1 = a.x;
     s.y1 = a.y;
@@ -787,7 +825,7 @@ void TDrawData::ReadSolid(const TReadFields& f) {
     s.y2 = b.y;
   };
   const auto solid3 = [&](TCorner a, TCorner b, TCorner c) {
-    TEntSld3& s = AppendEntity(*this, kKindSolid3, EntSld3, EntSld3N);
+    TEntSld3& s = NewEntity(kKindSolid3, EntSld3, EntSld3N);
     s.Color = w_SlCol;
     s.x1 = a.x;
     s.y1 = a.y;
@@ -825,7 +863,7 @@ void TDrawData::ReadSolid(const TReadFields& f) {
     } else if (ReaderSolidCoincide(p2, p1)) {
       solid3(p1, p3, p4);
     } else {
-      TEntSld4& s = AppendEntity(*this, kKindSolid4, EntSld4, EntSld4N);
+      TEntSld4& s = NewEntity(kKindSolid4, EntSld4, EntSld4N);
       s.Color = w_SlCol;
       s.x1 = p1.x;
       s.y1 = p1.y;

@@ -192,6 +192,35 @@ TEST(NameTally, SortKeepsFlagsInPlaceAndAddingGoesOn) {
 
 // --- the table ----------------------------------------------------------------------
 
+// Straight from the file, the ordered tally is the one of the model: over more
+// names than a batch, texts and blocks mixed, either kind or both ticked.
+TEST(NameTally, FromTheFileAsFromTheModel) {
+  std::string file = "ch 0 0 1 0 \"BOLT\r\n";
+  for (int32_t i = 0; i < 1500; ++i) {
+    file += (i % 3 == 0 ? "BL 0 0 \"P-" : "ch 1 2 3 0 \"P-") + std::to_string(i % 700) + "\r\n";
+  }
+  file += "BL 0 0 \"BOLT\r\nmsg\r\ncs 0 0 1 0 \"10\r\n";
+  test::TempDir dir;
+  test::WriteBytes(dir.path() / "f.txt", file);
+  TDrawData drw;
+  ASSERT_TRUE(drw.OpenTempFile(dir.File("f.txt")));
+  for (const auto& [texts, blocks] : {std::pair{true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(std::to_string(texts) + std::to_string(blocks));
+    TNameTally fromModel;
+    TallyNames(fromModel, drw, texts, blocks);
+    fromModel.SortNames();
+    TNameTally fromFile;
+    ASSERT_TRUE(TallyTempFile(fromFile, dir.File("f.txt"), texts, blocks));
+    fromFile.SortNames();
+    EXPECT_GT(fromFile.NListN, 256);
+    EXPECT_EQ(Entries(fromFile), Entries(fromModel));
+    EXPECT_EQ(fromFile.NList.size(), fromModel.NList.size());
+  }
+  TNameTally none;
+  EXPECT_FALSE(TallyTempFile(none, dir.File("missing.txt"), true, true));
+  EXPECT_EQ(none.NListN, 0);
+}
+
 TEST(PartsTable, WorkedExampleFromFileToClipboard) {
   const TDrawData drw = Model({"BOLT", "NUT", "BOLT(M6)", "Washer", "BOLT", "NUT", "PIN",
                                "BOLT(M8)", "NUT", "BOLT", "Washer", "BOLT(M6)", "NUT"},

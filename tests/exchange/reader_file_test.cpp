@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,96 @@ TEST(OpenTempFile, UndecodableBytesAreReplacedAndReadingGoesOn) {
     EXPECT_EQ(st.back(), u'b');
     EXPECT_EQ(d.EntCircN, 1);
   }
+}
+
+// The names as ReadTempNames hands them over.
+class NameList final : public TNameReceiver {
+ public:
+  std::vector<std::u16string> texts, blocks;
+  int32_t throwAt = -1;  // the name whose arrival throws, -1 for none
+
+  void TextName(std::u16string_view st) override { Take(texts, st); }
+  void BlockName(std::u16string_view nam) override { Take(blocks, nam); }
+
+ private:
+  void Take(std::vector<std::u16string>& to, std::u16string_view name) {
+    if (static_cast<int32_t>(texts.size() + blocks.size()) == throwAt) throw std::bad_alloc();
+    to.emplace_back(name);
+  }
+};
+
+// ReadTempNames reads as OpenTempFile does and hands over what the tally needs of
+// the entities, without keeping any: the texts' strings and the blocks' names, and
+// not the text of a dimension.
+TEST(ReadTempNames, HandsOverTheNamesThatOpenTempFileStores) {
+  const std::string modes = platform::EncodeAnsi(U16(
+      "lc3\r\nch 0 0 1 0 \"ボルト\r\nmsg\r\n0 0 10 0\r\ncs 5 0 1 0 \"10\r\ncs 5 5 1 0 \"寸法外\r\n"
+      "pl\r\n0 0 1 1\r\n1 1 2 2\r\n#\r\nBL 1 2 \"ナット M6\r\nc2 0 0 1 0 \"\r\nci 1 2 3\r\n"
+      "BL 3 4 \"ナット M6\r\nch 0 0 1 0 \"末尾\0ch 0 0 1 0 \"読まない\r\n"s));
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {{"modes, NUL", modes}};
+  for (const char* fixture : {"exchange/drawing_sjis.txt", "exchange/drawing_utf8_bom.txt",
+                              "exchange/drawing_utf16le.txt", "exchange/drawing_utf16be.txt"}) {
+    cases.push_back({fixture, ReadBytes(Fixture(fixture))});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir.path() / "f.txt", c.bytes);
+    TDrawData whole;
+    ASSERT_TRUE(whole.OpenTempFile(dir.File("f.txt")));
+    TDrawData names;
+    NameList got;
+    ASSERT_TRUE(names.ReadTempNames(dir.File("f.txt"), got));
+
+    std::vector<std::u16string> texts, blocks;
+    for (int32_t i = 0; i < whole.EntTextN; ++i) texts.push_back(whole.EntText[i].st);
+    for (int32_t i = 0; i < whole.EntBlkN; ++i) blocks.push_back(whole.EntBlk[i].nam);
+    EXPECT_EQ(got.texts, texts);
+    EXPECT_EQ(got.blocks, blocks);
+    EXPECT_FALSE(got.texts.empty());
+    // The rest of the drawing is read alike; no entity is kept.
+    EXPECT_EQ(names.MojiCode, whole.MojiCode);
+    EXPECT_EQ(names.ZumenFile, whole.ZumenFile);
+    EXPECT_EQ(names.CurLGrp, whole.CurLGrp);
+    EXPECT_EQ(names.CurLay, whole.CurLay);
+    EXPECT_EQ(names.CurFont, whole.CurFont);
+    EXPECT_EQ(names.EntN, 0);
+    EXPECT_EQ(names.EntTextN + names.EntBlkN + names.EntLineN + names.EntCircN + names.EntDimN, 0);
+    EXPECT_TRUE(names.EntText.empty());
+    EXPECT_TRUE(names.EntLine.empty());
+  }
+  const std::vector<std::u16string> modeTexts = {U16("ボルト"), U16("寸法外"), u"", U16("末尾")};
+  TempDir dir;
+  WriteBytes(dir.path() / "f.txt", modes);
+  TDrawData d;
+  NameList got;
+  ASSERT_TRUE(d.ReadTempNames(dir.File("f.txt"), got));
+  EXPECT_EQ(got.texts, modeTexts);
+  EXPECT_EQ(got.blocks, std::vector<std::u16string>(2, U16("ナット M6")));
+}
+
+// A missing file, or a receiver that throws, ends with false; the object then
+// reads as it did before.
+TEST(ReadTempNames, FailuresEndTheReadingAndLeaveTheModelReading) {
+  TempDir dir;
+  WriteBytes(dir.path() / "f.txt", "ch 0 0 1 0 \"A\r\nBL 0 0 \"B\r\nch 0 0 1 0 \"C\r\n");
+  TDrawData d;
+  NameList none;
+  EXPECT_FALSE(d.ReadTempNames(dir.File("missing.txt"), none));
+  NameList throwing;
+  throwing.throwAt = 1;
+  EXPECT_FALSE(d.ReadTempNames(dir.File("f.txt"), throwing));
+  EXPECT_EQ(throwing.texts, std::vector<std::u16string>{u"A"});
+  EXPECT_TRUE(throwing.blocks.empty());
+
+  ASSERT_TRUE(d.OpenTempFile(dir.File("f.txt")));
+  EXPECT_EQ(d.EntTextN, 2);
+  EXPECT_EQ(d.EntBlkN, 1);
+  EXPECT_EQ(d.EntN, 3);
 }
 
 }  // namespace

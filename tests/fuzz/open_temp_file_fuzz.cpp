@@ -61,6 +61,27 @@ void CheckSameModel(const TDrawData& a, const TDrawData& b) {
   }
 }
 
+// What ReadTempNames hands over must be the names that the model stores.
+void CheckNamesAlone(const std::u16string& path, const TDrawData& whole) {
+  struct Names final : TNameReceiver {
+    std::vector<std::u16string> texts, blocks;
+    void TextName(std::u16string_view st) override { texts.emplace_back(st); }
+    void BlockName(std::u16string_view nam) override { blocks.emplace_back(nam); }
+  } names;
+  TDrawData d;
+  d.ReadTempNames(path, names);
+  fuzz::Check(d.EntN == 0, "reading names kept an entity");
+  fuzz::Check(static_cast<int32_t>(names.texts.size()) == whole.EntTextN &&
+                  static_cast<int32_t>(names.blocks.size()) == whole.EntBlkN,
+              "names read alone differ in number from the model's texts and blocks");
+  for (int32_t i = 0; i < whole.EntTextN && i < static_cast<int32_t>(names.texts.size()); ++i)
+    fuzz::Check(names.texts[i] == whole.EntText[i].st,
+                "text name " + std::to_string(i) + " differs");
+  for (int32_t i = 0; i < whole.EntBlkN && i < static_cast<int32_t>(names.blocks.size()); ++i)
+    fuzz::Check(names.blocks[i] == whole.EntBlk[i].nam,
+                "block name " + std::to_string(i) + " differs");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TDrawDataTestAccess::ReadTempLine(byLine, line);
     }
     CheckSameModel(d, byLine);
+    CheckNamesAlone(path.u16string(), d);
 
     if (!mark.empty()) continue;
     // The re-emitters walk the index: every entry must point at a stored record.
