@@ -6,14 +6,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/html_table.h"
 #include "app/parts_list.h"
-#include "exchange/draw_data.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
 
@@ -128,6 +126,14 @@ bool WriteStdout(std::string_view bytes) {
   return std::fflush(stdout) == 0;
 }
 
+// What the job allocates for a drawing, about twice its exchange file: the names
+// and the spec lists as they are read, then the table's lines and its text.
+size_t JobHeapBytes(const std::u16string& exchangePath) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(std::filesystem::path(exchangePath), error);
+  return error ? 0 : 2 * static_cast<size_t>(size);
+}
+
 int Run(const std::vector<std::u16string>& args) {
   Options options;
   switch (ParseArgs(args, options)) {
@@ -143,23 +149,16 @@ int Run(const std::vector<std::u16string>& args) {
     return kExitUsage;
   }
 
+  // The job needs the names only: they are tallied as the file is read, and no
+  // drawing is built.
   const std::u16string& exchangePath = options.files.front();
-  TDrawData drw;
-  // OpenTempFile is false when the file is missing or cannot be read.
-  if (!drw.OpenTempFile(exchangePath)) {
+  const platform::HeapReserve heap(JobHeapBytes(exchangePath));
+  TNameTally tally;
+  if (!TallyTempFile(tally, exchangePath, options.texts, options.blocks)) {
     WriteErr("k482-table: cannot read exchange file " + Quoted(exchangePath) + "\n");
     return kExitFailure;
   }
-
-  TNameTally tally;
-  TallyNames(tally, drw, options.texts, options.blocks);
-  {
-    // Only the names are needed from here on. The model's million small texts are
-    // freed on a second thread while this one orders the names.
-    std::future<void> freeing = std::async([&drw] { drw.DataFree(); });
-    tally.SortNames();
-    freeing.get();  // also where it runs if no thread could be had
-  }
+  tally.SortNames();
 
   const std::span<const std::u16string> specFiles(options.files.begin() + 1, options.files.end());
   std::vector<std::u16string> unreadable;

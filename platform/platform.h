@@ -55,6 +55,20 @@ class HeapGrowth {
   uintptr_t present_ = 0;  // the end of the heap when its pages were last made present
 };
 
+// While it lives, the heap holds `bytes` more, grown at once with its pages made
+// present (large pages where offered), and keeps what it holds: nothing goes back
+// to the system, and blocks up to 32 MiB come from the heap as well. For a job that
+// allocates about that much in many pieces and frees them again, which then takes a
+// few page faults instead of one per 4 KiB. Linux with glibc; elsewhere nothing
+// happens.
+class HeapReserve {
+ public:
+  explicit HeapReserve(size_t bytes) noexcept;
+  ~HeapReserve();
+  HeapReserve(const HeapReserve&) = delete;
+  HeapReserve& operator=(const HeapReserve&) = delete;
+};
+
 // --- files (paths are UTF-16 texts) ---------------------------------------------
 bool IsRegularFile(std::u16string_view path);
 // The file functions let an exhausted memory pass as std::bad_alloc; the caller's
