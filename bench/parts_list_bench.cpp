@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include "app/parts_list.h"
+#include "bench/gen/parts_list_gen.h"
 #include "exchange/draw_data.h"
-#include "gen/parts_list_gen.h"
 #include "tests/app/parts_list_reference.h"
 #include "util/textfile.h"
 
