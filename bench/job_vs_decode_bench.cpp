@@ -35,7 +35,7 @@ extern char** environ;
 #include <string>
 #include <vector>
 
-#include "gen/parts_list_gen.h"
+#include "bench/gen/parts_list_gen.h"
 
 namespace k482 {
 namespace {

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "app/parts_list.h"
+#include "bench/gen/exchange_gen.h"
 #include "exchange/draw_data.h"
-#include "gen/exchange_gen.h"
 #include "platform/unicode.h"
 
 namespace k482 {

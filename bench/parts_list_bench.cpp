@@ -22,9 +22,9 @@
 #include <unistd.h>
 
 #include "app/parts_list.h"
-#include "app/parts_list_reference.h"
+#include "bench/gen/parts_list_gen.h"
 #include "exchange/draw_data.h"
-#include "gen/parts_list_gen.h"
+#include "tests/app/parts_list_reference.h"
 #include "util/textfile.h"
 
 namespace k482 {

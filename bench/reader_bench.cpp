@@ -16,8 +16,8 @@
 #include <string>
 #include <utility>
 
+#include "bench/gen/exchange_gen.h"
 #include "exchange/draw_data.h"
-#include "gen/exchange_gen.h"
 #include "platform/platform.h"
 #include "util/textfile.h"
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "exchange/access.h"
 #include "exchange/draw_data.h"
-#include "exchange/reemit_reference.h"
+#include "tests/exchange/access.h"
+#include "tests/exchange/reemit_reference.h"
 
 namespace k482 {
 namespace {

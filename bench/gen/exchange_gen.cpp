@@ -1,4 +1,4 @@
-#include "gen/exchange_gen.h"
+#include "bench/gen/exchange_gen.h"
 
 #include <array>
 #include <string_view>

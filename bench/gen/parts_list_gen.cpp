@@ -1,4 +1,4 @@
-#include "gen/parts_list_gen.h"
+#include "bench/gen/parts_list_gen.h"
 
 #include <random>
 #include <unordered_set>

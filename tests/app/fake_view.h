@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/view.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace k482::test {
 

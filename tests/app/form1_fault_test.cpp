@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_view.h"
 #include "app/form1.h"
 #include "app/view.h"
-#include "faults/small_mount.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "tests/app/fake_view.h"
+#include "tests/faults/small_mount.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_view.h"
 #include "app/html_table.h"
 #include "app/settings_file.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "tests/app/fake_view.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

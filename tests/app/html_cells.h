@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/parts_list.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace k482::test {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/html_cells.h"
 #include "app/parts_list.h"
-#include "support/test_support.h"
+#include "tests/app/html_cells.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/html_cells.h"
 #include "app/html_table.h"
 #include "app/parts_list.h"
-#include "app/parts_list_reference.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
-#include "support/test_support.h"
+#include "tests/app/html_cells.h"
+#include "tests/app/parts_list_reference.h"
+#include "tests/support/test_support.h"
 #include "util/myfunc.h"
 
 namespace k482 {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/parts_list.h"
-#include "app/parts_list_reference.h"
-#include "support/test_support.h"
+#include "tests/app/parts_list_reference.h"
+#include "tests/support/test_support.h"
 #include "util/myfunc.h"
 
 namespace k482 {

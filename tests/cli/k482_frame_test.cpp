@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "cli/run_program.h"
 #include "exchange/draw_data.h"
-#include "support/test_support.h"
+#include "tests/cli/run_program.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

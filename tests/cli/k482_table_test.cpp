@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/html_table.h"
-#include "cli/run_program.h"
 #include "platform/unicode.h"
-#include "support/test_support.h"
+#include "tests/cli/run_program.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

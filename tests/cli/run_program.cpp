@@ -1,8 +1,8 @@
-#include "cli/run_program.h"
+#include "tests/cli/run_program.h"
 
 #include <cstdio>
 
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

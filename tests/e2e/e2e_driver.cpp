@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/html_cells.h"
 #include "app/html_table.h"
-#include "e2e/png_writer.h"
-#include "e2e/ui.h"
+#include "tests/app/html_cells.h"
+#include "tests/e2e/png_writer.h"
+#include "tests/e2e/ui.h"
 
 namespace k482::e2e {
 namespace {

@@ -1,4 +1,4 @@
-#include "e2e/ui.h"
+#include "tests/e2e/ui.h"
 
 #include <shlobj.h>
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/png_writer.h"
+#include "tests/e2e/png_writer.h"
 
 namespace k482::e2e {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "exchange/access.h"
 #include "exchange/draw_data.h"
+#include "tests/exchange/access.h"
 #include "tests/exchange/entity_index.h"
 
 namespace k482 {

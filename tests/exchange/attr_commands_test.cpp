@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "exchange/access.h"
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "tests/exchange/access.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "exchange/access.h"
 #include "exchange/draw_data.h"
+#include "tests/exchange/access.h"
 
 namespace k482 {
 namespace {

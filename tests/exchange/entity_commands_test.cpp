@@ -11,7 +11,7 @@
 
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reader_feed.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

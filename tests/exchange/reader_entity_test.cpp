@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
-#include "support/test_support.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/entity_index.h"
 #include "tests/exchange/reader_feed.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

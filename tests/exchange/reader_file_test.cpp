@@ -10,9 +10,9 @@
 
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/entity_index.h"
+#include "tests/support/test_support.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "exchange/draw_data.h"
-#include "support/test_support.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reader_feed.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

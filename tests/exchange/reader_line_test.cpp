@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
-#include "support/test_support.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reader_feed.h"
+#include "tests/support/test_support.h"
 #include "util/myfunc.h"
 
 namespace k482 {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "exchange/access.h"
 #include "exchange/draw_data.h"
+#include "tests/exchange/access.h"
 
 namespace k482::test {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "exchange/access.h"
 #include "exchange/draw_data.h"
-#include "exchange/reemit_reference.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "tests/exchange/access.h"
+#include "tests/exchange/reemit_reference.h"
+#include "tests/support/test_support.h"
 
 namespace k482 {
 namespace {

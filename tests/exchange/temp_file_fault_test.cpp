@@ -21,10 +21,10 @@
 #endif
 
 #include "exchange/draw_data.h"
-#include "faults/small_mount.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
 #include "tests/exchange/entity_index.h"
+#include "tests/faults/small_mount.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

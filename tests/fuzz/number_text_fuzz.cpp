@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "platform/platform.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "util/myfunc.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/form1.h"
 #include "app/view.h"
-#include "fuzz/fuzz_support.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
 

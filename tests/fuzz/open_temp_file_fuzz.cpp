@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/access.h"
 #include "exchange/draw_data.h"
-#include "fuzz/fuzz_support.h"
+#include "tests/exchange/access.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "util/textfile.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/parts_list.h"
-#include "app/parts_list_reference.h"
-#include "fuzz/fuzz_support.h"
+#include "tests/app/parts_list_reference.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
 

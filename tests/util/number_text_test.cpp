@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 #include "util/myfunc.h"
 
 namespace k482 {

@@ -20,7 +20,7 @@
 #endif
 
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 #include "util/myfunc.h"
 
 namespace k482 {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 #include "util/textfile.h"
 
 namespace {

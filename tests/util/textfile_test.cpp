@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 #include "util/textfile.h"
 
 namespace k482 {
