@@ -28,7 +28,7 @@ extern char** environ;
 #endif
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,26 +86,37 @@ struct Run {
 };
 
 #if defined(__linux__)
-// Runs argv as a child process with standard output thrown away.
+// Runs argv through measured_run, which reports the figures of the program alone.
 Run RunProcess(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
+  std::vector<char*> args = {const_cast<char*>(K482_MEASURED_RUN_EXE)};
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  Run run;
-  const auto start = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
+  close(out[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  close(out[0]);
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return {};
+  }
+  Run run;
+  long peakKiB = 0;
+  int exitStatus = -1;
+  if (std::sscanf(report.c_str(), "%lf %ld %d", &run.seconds, &peakKiB, &exitStatus) != 3)
+    return {};
+  run.peakMB = static_cast<double>(peakKiB) / 1024.0;
+  run.ok = exitStatus == 0;
   return run;
 }
 #else
