@@ -41,6 +41,15 @@ class TNameIndex {
     while (slots_.size() < 2 * (static_cast<size_t>(names) + 1)) Grow();
   }
 
+  // Only a hint: the memory at address is fetched into the cache meanwhile.
+  static void PrefetchAt(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+  }
+
   // The id of name, or kNone.
   int32_t Find(std::u16string_view name) const {
     return slots_.empty() ? kNone : IdOf(slots_[SlotOf(name, Hash(name))]);
@@ -52,9 +61,10 @@ class TNameIndex {
   // Adds nameAt(0) … nameAt(count - 1) in this order, as Add one by one would, and
   // hands each index and id to added(i, id). Many lookups scattered over a large index
   // wait mostly for memory, so the names are hashed some steps ahead and their slots
-  // and names fetched meanwhile.
-  template <typename NameAt, typename Added>
-  void AddAll(int32_t count, NameAt nameAt, Added added) {
+  // and names fetched meanwhile; soon(id) is told the id a name will likely get, so
+  // that the caller can fetch what it keeps for that id as well.
+  template <typename NameAt, typename Added, typename Soon>
+  void AddAll(int32_t count, NameAt nameAt, Added added, Soon soon) {
     constexpr int32_t kAhead = 16;  // names hashed ahead; their slots are fetched meanwhile
     constexpr int32_t kNear = 8;    // ... and, this close, the names the slots point at
     uint64_t hashes[kAhead];
@@ -63,11 +73,18 @@ class TNameIndex {
         hashes[i % kAhead] = Hash(nameAt(i));
         PrefetchSlot(hashes[i % kAhead]);
       }
-      const int32_t soon = i - kNear;
-      if (soon >= 0 && soon < count) PrefetchName(hashes[soon % kAhead]);
+      const int32_t fetching = i - kNear;
+      if (fetching >= 0 && fetching < count) {
+        const int32_t id = PrefetchName(hashes[fetching % kAhead]);
+        if (id != kNone) soon(id);
+      }
       const int32_t now = i - kAhead + 1;
       if (now >= 0 && now < count) added(now, AddHashed(nameAt(now), hashes[now % kAhead]));
     }
+  }
+  template <typename NameAt, typename Added>
+  void AddAll(int32_t count, NameAt nameAt, Added added) {
+    AddAll(count, nameAt, added, [](int32_t) {});
   }
 
  private:
@@ -89,22 +106,18 @@ class TNameIndex {
     return slot.tagId == 0 ? kNone : static_cast<int32_t>((slot.tagId & kIdMask) - 1);
   }
 
-  static void PrefetchAt(const void* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-  }
-
   // Only hints: a slot fetched before a Grow is just a wasted fetch.
   void PrefetchSlot(uint64_t hash) const {
     if (!slots_.empty()) PrefetchAt(&slots_[HomeOf(hash)]);
   }
-  void PrefetchName(uint64_t hash) const {
-    if (slots_.empty()) return;
+  // Returns the id in the name's home slot when its tag matches: the id the name
+  // most likely has.
+  int32_t PrefetchName(uint64_t hash) const {
+    if (slots_.empty()) return kNone;
     const Slot& slot = slots_[HomeOf(hash)];
-    if (slot.tagId != 0) PrefetchAt(names_.data() + slot.offset);
+    if (slot.tagId == 0) return kNone;
+    PrefetchAt(names_.data() + slot.offset);
+    return (slot.tagId & kTagMask) == (hash & kTagMask) ? IdOf(slot) : kNone;
   }
 
   // The slot index comes from the hash's low bits, the stored tag from its high bits,

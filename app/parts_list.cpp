@@ -136,23 +136,30 @@ void TNameTally::SortNames() {
   // Unique names make every correct sort give the selection sort's order; the
   // selection sort exchanges only nam and n, so flg stays where it was.
   //
-  // The sort moves small records: the first four code units of the name packed
-  // into one number (compared as a whole they order like the units themselves),
+  // The sort moves small records: the first eight code units of the name packed
+  // into two numbers (compared as a whole they order like the units themselves),
   // and the entry's position. Only equal packed units need the names themselves;
   // std::u16string compares unsigned code units with a proper prefix first.
   struct Item {
-    uint64_t head;
+    uint64_t head[2];
     int32_t pos;
   };
   std::vector<Item> items(NListN);
   for (int32_t i = 0; i < NListN; ++i) {
     const std::u16string& nam = NList[i].nam;
-    uint64_t head = 0;
-    for (size_t k = 0; k < 4; ++k) head = (head << 16) | (k < nam.size() ? nam[k] : 0u);
-    items[i] = {head, i};
+    Item& item = items[i];
+    for (size_t half = 0; half < 2; ++half) {
+      uint64_t head = 0;
+      for (size_t k = 4 * half; k < 4 * half + 4; ++k) {
+        head = (head << 16) | (k < nam.size() ? nam[k] : 0u);
+      }
+      item.head[half] = head;
+    }
+    item.pos = i;
   }
   std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
-    if (a.head != b.head) return a.head < b.head;
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
     return NList[a.pos].nam < NList[b.pos].nam;
   });
   std::vector<TNList> ordered(NListN);
@@ -170,7 +177,11 @@ void TNameTally::SortNames() {
 template <typename NameAt>
 void TNameTally::AddAll(int32_t count, NameAt nameAt) {
   RenumberIfSorted();
-  index_.AddAll(count, nameAt, [&](int32_t i, int32_t pos) { CountAt(pos, nameAt(i)); });
+  index_.AddAll(
+      count, nameAt, [&](int32_t i, int32_t pos) { CountAt(pos, nameAt(i)); },
+      [&](int32_t pos) {
+        if (pos < NListN) TNameIndex::PrefetchAt(&NList[pos]);
+      });
 }
 
 void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks) {
