@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,12 +127,27 @@ bool WriteStdout(std::string_view bytes) {
   return std::fflush(stdout) == 0;
 }
 
-// What the job allocates for a drawing, about twice its exchange file: the names
-// and the spec lists as they are read, then the table's lines and its text.
+// ClipboardText(lines) in UTF-8, made line by line.
+std::string ClipboardUtf8(std::span<const std::u16string> lines) {
+  size_t units = 0;
+  for (const auto& line : lines) units += line.size() + 2;
+  std::string out;
+  out.reserve(2 * units);
+  for (const auto& line : lines) {
+    AppendUtf8(line, out);
+    out += "\r\n";
+  }
+  return out;
+}
+
+// The heap the job takes at once: one and a half times the exchange file, what it
+// allocates on a drawing of many distinct names (one in ten entities) with spec
+// lists to match - the names as they are read, then the table's lines and text.
+// A job that needs less leaves pages unused, which costs little.
 size_t JobHeapBytes(const std::u16string& exchangePath) {
   std::error_code error;
   const auto size = std::filesystem::file_size(std::filesystem::path(exchangePath), error);
-  return error ? 0 : 2 * static_cast<size_t>(size);
+  return error ? 0 : static_cast<size_t>(size) * 3 / 2;
 }
 
 int Run(const std::vector<std::u16string>& args) {
@@ -168,7 +184,7 @@ int Run(const std::vector<std::u16string>& args) {
     WriteErr("k482-table: cannot read spec-list file " + Quoted(path) + "; skipped\n");
   }
 
-  const std::string bytes = options.html ? HtmlDocument(lines) : Utf16ToUtf8(ClipboardText(lines));
+  const std::string bytes = options.html ? HtmlDocument(lines) : ClipboardUtf8(lines);
   if (options.toFile) {
     if (!platform::WriteFileAtomic(options.outPath, bytes)) {
       WriteErr("k482-table: cannot write " + Quoted(options.outPath) + "\n");

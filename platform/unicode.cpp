@@ -107,6 +107,11 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size() * 3);
+  AppendUtf8(utf16, out);
+  return out;
+}
+
+void AppendUtf8(std::u16string_view utf16, std::string& out) {
   const size_t size = utf16.size();
   for (size_t i = 0; i < size; ++i) {
     char32_t cp = utf16[i];
@@ -133,7 +138,6 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
   }
-  return out;
 }
 
 }  // namespace k482
