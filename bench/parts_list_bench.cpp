@@ -5,7 +5,7 @@
 // clipboard text: read the file, tally, sort, build the table, join the lines.
 // ReadOnly is the part of it that is just reading the exchange file; TallyStage
 // and TableStage are the tally and the table of that job on their own, from the
-// model and the spec lines in memory.
+// model and the spec-list lines in memory.
 //
 // Fast vs Reference at 20,000 distinct names (200,000 named entities, a 20,000-line
 // spec list): the tally, ordering and table from the model in memory, by the

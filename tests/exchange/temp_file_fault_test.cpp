@@ -218,7 +218,7 @@ TEST(OutOfMemory, ReadingReportsItAndKeepsWhatWasRead) {
   TempDir dir;
   WriteBytes(dir.path() / "JWC_TEMP.TXT",
              "\xEF\xBB\xBF"
-             "file=C:\\図面\\a.jww\r\nhk 0\r\nlgn部品\r\nlg1 1\r\nly2 1\r\nlc3\r\nlw5\r\n"
+             "file=C:\\図面\\a.cad\r\nhk 0\r\nlgn部品\r\nlg1 1\r\nly2 1\r\nlc3\r\nlw5\r\n"
              "cn$<ゴシック>\r\n0 0 10 0\r\npl\r\n0 0 1 1\r\n1 1 2 2\r\n#\r\nci 0 0 5\r\n"
              "ci 0 0 5 0 90 1 0\r\nch 0 0 1 0 \"ボルト M8\r\npt 1 1\r\npt 1 1 2 45 3\r\n"
              "msg\r\n0 0 30 0\r\ncs 0 1 1 0 \"30\r\nBL 0 0 \"ナット\r\nsl 0 0 5 5\r\n"
