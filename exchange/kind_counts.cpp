@@ -78,8 +78,11 @@ class TLineCounter {
     while (begin < end && (IsBlank(units[begin]) || units[begin] == u'\r')) ++begin;
     if (begin == end) return;
     const char16_t first = units[begin];
+    const auto fields = [&] { return FieldCount(units, begin, end); };
+    // Each count asks the fields the reader asks, so that no run of short lines the
+    // reader refuses makes room for records it will never make.
     if (IsDigit(first) || first == u'-' || first == u'+' || first == u'.') {
-      Add(kKindLine);
+      if (fields() == 4) Add(kKindLine);
       return;
     }
     // A keyword is two or three letters followed by a blank.
@@ -91,14 +94,13 @@ class TLineCounter {
       if (first == u'm' && second == u's' && units[begin + 2] == u'g') ++counts_.msgLines;
       return;
     }
-    const auto fields = [&] { return FieldCount(units, begin, end); };
     switch (first) {
       case u'c':
         if (second == u'i') {
           const int32_t n = fields();
           if (n == 4) Add(kKindCircle);
           if (n >= 8) Add(kKindArc);
-        } else if (IsTextKeyword(second)) {
+        } else if (IsTextKeyword(second) && fields() >= 6) {
           Add(kKindText);
           if (second == u's') ++counts_.csLines;
         }
@@ -107,12 +109,11 @@ class TLineCounter {
         if (second == u't') {
           const int32_t n = fields();
           if (n == 3) Add(kKindPoint);
-          if (n == 4) Add(kKindLine);
           if (n >= 6) Add(kKindMark);
         }
         break;
       case u'B':
-        if (second == u'L') Add(kKindBlock);
+        if (second == u'L' && fields() >= 4) Add(kKindBlock);
         break;
       case u's':
         CountSolid(second, fields);
@@ -141,16 +142,15 @@ class TLineCounter {
         break;
       }
       case u'c':
-        Add(kKindSolidC);
-        break;
       case u'e':
-        Add(kKindSolidE);
-        break;
       case u'o':
-        Add(kKindSolidO);
-        break;
       case u'g':
-        Add(kKindSolidG);
+        if (fields() >= 9) {
+          Add(second == u'c'   ? kKindSolidC
+              : second == u'e' ? kKindSolidE
+              : second == u'o' ? kKindSolidO
+                               : kKindSolidG);
+        }
         break;
       default:
         break;

@@ -238,6 +238,21 @@ TEST(OpenTempFile, ReservedRoomNeverChangesTheArraysLengths) {
   EXPECT_EQ(d.EntNo.size(), RuleLength(d.EntN));
 }
 
+// Short lines that the reader refuses make no room: a file of them takes no more
+// memory than an empty drawing, however many there are.
+TEST(OpenTempFile, RefusedShortLinesReserveNothing) {
+  std::string junk;
+  for (int i = 0; i < 20000; ++i) junk += "ch\r\n1 2\r\nBL\r\nsc 1\r\ncs 0 0\r\n";
+  TempDir dir;
+  WriteBytes(dir.path() / "f.txt", junk);
+  TDrawData d;
+  ASSERT_TRUE(d.OpenTempFile(dir.File("f.txt")));
+  EXPECT_EQ(d.EntN, 0);
+  EXPECT_EQ(d.EntText.capacity() + d.EntLine.capacity() + d.EntBlk.capacity() +
+                d.EntSldC.capacity() + d.EntNo.capacity(),
+            0u);
+}
+
 TEST(OpenTempFile, ReadsOnTopOfWhatTheModelHolds) {
   TempDir dir;
   WriteBytes(dir.path() / "a.txt", "lg3\r\npl\r\n0 0 1 1\r\n");
