@@ -42,7 +42,8 @@ void AdviseLargePages(void* address, size_t bytes) noexcept;
 // makes the pages that the heap has grown by since present in one call: for a
 // burst of many small allocations (the texts of a large drawing), which would
 // otherwise take a page fault for every 4 KiB as they fill the heap. Linux with
-// glibc; elsewhere nothing happens.
+// glibc (through its M_TOP_PAD, whose default is put back after, for the whole
+// process); elsewhere nothing happens.
 class HeapGrowth {
  public:
   explicit HeapGrowth(size_t step) noexcept;
@@ -59,8 +60,10 @@ class HeapGrowth {
 // present (large pages where offered), and keeps what it holds: nothing goes back
 // to the system, and blocks up to 32 MiB come from the heap as well. For a job that
 // allocates about that much in many pieces and frees them again, which then takes a
-// few page faults instead of one per 4 KiB. Linux with glibc; elsewhere nothing
-// happens.
+// few page faults instead of one per 4 KiB. Linux with glibc (through its
+// M_MMAP_THRESHOLD and M_TRIM_THRESHOLD, whose defaults are put back after, for the
+// whole process: meant for a program's own job, not for a library call); elsewhere
+// nothing happens.
 class HeapReserve {
  public:
   explicit HeapReserve(size_t bytes) noexcept;
