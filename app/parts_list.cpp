@@ -231,9 +231,9 @@ bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool
   };
   Receiver receiver(tally, texts, blocks);
   TDrawData drw;
-  const bool read = drw.ReadTempNames(path, receiver);
+  if (!drw.ReadTempNames(path, receiver)) return false;
   receiver.Flush();
-  return read;
+  return true;
 }
 
 // --- cells and keys ------------------------------------------------------------------

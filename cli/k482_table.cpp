@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -197,6 +198,16 @@ int Run(const std::vector<std::u16string>& args) {
   return kExitOk;
 }
 
+// Run, with memory running out reported as a failure like any other.
+int RunReported(const std::vector<std::u16string>& args) {
+  try {
+    return Run(args);
+  } catch (const std::bad_alloc&) {
+    WriteErr("k482-table: out of memory\n");
+    return kExitFailure;
+  }
+}
+
 }  // namespace
 }  // namespace k482
 
@@ -210,12 +221,12 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring_view arg(argv[i]);
     args.emplace_back(arg.begin(), arg.end());
   }
-  return k482::Run(args);
+  return k482::RunReported(args);
 }
 #else
 int main(int argc, char** argv) {
   std::vector<std::u16string> args;
   for (int i = 1; i < argc; ++i) args.push_back(k482::Utf8ToUtf16(argv[i]));
-  return k482::Run(args);
+  return k482::RunReported(args);
 }
 #endif

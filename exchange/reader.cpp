@@ -342,9 +342,12 @@ bool TDrawData::OpenTempFile(std::u16string_view fn) {
 bool TDrawData::ReadTempNames(std::u16string_view fn, TNameReceiver& names) {
   TNameReading reading{names, {}};
   nameReading_ = &reading;
-  const bool read = ReadTempFile(fn);
-  nameReading_ = nullptr;
-  return read;
+  // Whatever leaves ReadTempFile, the object reads whole files again afterwards.
+  struct Restore {
+    TNameReading*& reading;
+    ~Restore() { reading = nullptr; }
+  } restore{nameReading_};
+  return ReadTempFile(fn);
 }
 
 bool TDrawData::ReadTempFile(std::u16string_view fn) try {

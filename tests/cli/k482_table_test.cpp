@@ -199,6 +199,39 @@ TEST_F(TableCommand, RefusesBadCommandLines) {
   EXPECT_EQ(test::ReadBytes(drawing), drawingBytes);
 }
 
+// Memory running out at any stage is a failure with a message, never a crash: the
+// job runs under address-space limits from too small to read the drawing to enough
+// for the whole job.
+TEST_F(TableCommand, MemoryRunningOutIsReported) {
+#if !defined(__linux__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs prlimit, and an address space without a sanitizer's shadow";
+#else
+  std::string drawing;
+  for (int i = 0; i < 200000; ++i) drawing += "ch 0 0 1 0 \"P-" + std::to_string(i) + "\r\n";
+  test::WriteBytes(work_.path() / "JWC_TEMP.TXT", drawing);
+  test::WriteBytes(work_.path() / "spec.csv", "品名,規格\r\n");
+  const std::vector<std::string> reported = {
+      "k482-table: cannot read exchange file '" + (work_.path() / "JWC_TEMP.TXT").string() + "'",
+      "k482-table: out of memory"};
+  int outOfMemory = 0;
+  for (int megabytes = 30; megabytes <= 150; megabytes += 10) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    const Outcome o =
+        test::RunProgram({"/usr/bin/prlimit", "--as=" + std::to_string(megabytes << 20), "--",
+                          test::BuiltProgram(K482_TABLE_EXE), "--text",
+                          work_.path() / "JWC_TEMP.TXT", work_.path() / "spec.csv"});
+    ASSERT_TRUE(o.status == 0 || o.status == 1) << o.status << " " << o.err;
+    if (o.status == 1) {
+      EXPECT_NE(std::find(reported.begin(), reported.end(), o.err.substr(0, o.err.find('\n'))),
+                reported.end())
+          << o.err;
+      if (o.err.starts_with(reported[1])) ++outOfMemory;
+    }
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit let the reading through and stopped the table";
+#endif
+}
+
 TEST_F(TableCommand, HelpGoesToStandardOutput) {
   const Outcome o = Run({"--text", "--help", "--bogus"});
   EXPECT_EQ(o.status, 0);
