@@ -47,8 +47,8 @@ constexpr std::string_view kUsage =
     "  --          take every later argument as a file name\n"
     "\n"
     "Exit status: 0 done (spec-list files that cannot be read are skipped with a\n"
-    "message), 1 the exchange file or FILE cannot be used, 2 bad command line or\n"
-    "nothing to tally.\n";
+    "message), 1 the exchange file or FILE cannot be used or memory ran out, 2 bad\n"
+    "command line or nothing to tally.\n";
 
 struct Options {
   bool texts = false;
