@@ -50,13 +50,27 @@ class TNameIndex {
 #endif
   }
 
-  // The id of name, or kNone.
+  // The hash the index files name under; a caller that looks a name up later may
+  // compute it ahead and fetch the name's slot meanwhile.
+  static uint64_t Hash(std::u16string_view name) {
+    return static_cast<uint64_t>(std::hash<std::u16string_view>{}(name));
+  }
+  void PrefetchSlot(uint64_t hash) const {
+    if (!slots_.empty()) PrefetchAt(&slots_[HomeOf(hash)]);
+  }
+
+  // The id of name, or kNone; FindHashed takes the name's Hash.
   int32_t Find(std::u16string_view name) const {
-    return slots_.empty() ? kNone : IdOf(slots_[SlotOf(name, Hash(name))]);
+    return FindHashed(name, Hash(name));
+  }
+  int32_t FindHashed(std::u16string_view name, uint64_t hash) const {
+    return slots_.empty() ? kNone : IdOf(slots_[SlotOf(name, hash)]);
   }
 
   // The id of name; a name not indexed yet is added and gets the id Count() had.
-  int32_t Add(std::u16string_view name) { return AddHashed(name, Hash(name)); }
+  int32_t Add(std::u16string_view name) {
+    return AddHashed(name, Hash(name));
+  }
 
   // Adds nameAt(0) … nameAt(count - 1) in this order, as Add one by one would, and
   // hands each index and id to added(i, id). Many lookups scattered over a large index
@@ -98,20 +112,13 @@ class TNameIndex {
     size_t length = 0;
   };
 
-  static uint64_t Hash(std::u16string_view name) {
-    return static_cast<uint64_t>(std::hash<std::u16string_view>{}(name));
-  }
-
   static int32_t IdOf(const Slot& slot) {
     return slot.tagId == 0 ? kNone : static_cast<int32_t>((slot.tagId & kIdMask) - 1);
   }
 
-  // Only hints: a slot fetched before a Grow is just a wasted fetch.
-  void PrefetchSlot(uint64_t hash) const {
-    if (!slots_.empty()) PrefetchAt(&slots_[HomeOf(hash)]);
-  }
-  // Returns the id in the name's home slot when its tag matches: the id the name
-  // most likely has.
+  // A hint, like every fetch here (a slot fetched before a Grow is just a wasted
+  // fetch). Returns the id in the name's home slot when its tag matches: the id the
+  // name most likely has.
   int32_t PrefetchName(uint64_t hash) const {
     if (slots_.empty()) return kNone;
     const Slot& slot = slots_[HomeOf(hash)];

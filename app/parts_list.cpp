@@ -280,8 +280,6 @@ struct TPartsTable::State {
   std::vector<int32_t> runEnd;        // the run of entry j is j + 1 .. runEnd[j] - 1
   std::vector<int32_t> nextUnplaced;  // size N + 1; N is the end marker
   std::vector<int32_t> variants;      // scratch: the unwritten entries of the current run
-  std::vector<std::u16string> fields = std::vector<std::u16string>(kFieldSlots);
-  std::vector<std::u16string> header;
 };
 
 namespace {
@@ -349,9 +347,9 @@ void TPartsTable::Place(int32_t j) {
   state_->nextUnplaced[j] = j + 1;
 }
 
-int32_t TPartsTable::TakeFirstMatch(const std::u16string& key) {
+int32_t TPartsTable::TakeFirstMatch(std::u16string_view key, uint64_t hash) {
   State& s = *state_;
-  const int32_t k = s.keys.Find(key);
+  const int32_t k = s.keys.FindHashed(key, hash);
   if (k == TNameIndex::kNone) return -1;
   int32_t& cursor = s.keyCursor[k];
   while (cursor < s.keyStart[k + 1] && !tally_.NList[s.keyEntries[cursor]].flg) ++cursor;
@@ -383,45 +381,93 @@ void TPartsTable::PutGroup(int32_t j, std::u16string cells, int32_t variantMissi
   Place(j);
 }
 
-void TPartsTable::PutSpecLines(std::span<const std::u16string> lines) {
-  State& s = *state_;
-  // A fresh field array per file; a line's own fields are its first c entries.
-  s.fields.assign(kFieldSlots, std::u16string());
-  bool first = true;
-  int32_t a = 0;        // columns of the file, from its first line
-  int32_t columns = 0;  // the columns written: at most the fields the array holds
+// --- spec lists -------------------------------------------------------------------
+
+TSpecList::Span TSpecList::Append(std::u16string_view text) {
+  const Span span{text_.size(), text.size()};
+  text_.append(text);
+  return span;
+}
+
+TSpecList TSpecList::Cut(std::span<const std::u16string> lines) {
+  TSpecList list;
+  list.ok_ = true;
+  // A line's own fields are the first c entries of the array.
+  std::vector<std::u16string> fields(kFieldSlots);
+  int32_t a = 0;  // columns of the file, from its first line
   for (size_t index = 0; index < lines.size(); ++index) {
     const std::u16string_view line = std::u16string_view(lines[index]).substr(0, kSpecLineMax);
     if (index == 0) {
-      a = std::max(SplitFields(line, s.fields), 0);
-      columns = std::min(a, kFieldSlots);
-      s.header.assign(s.fields.begin(), s.fields.begin() + columns);
+      a = std::max(SplitFields(line, fields), 0);
+      // The columns written: at most the fields the array holds.
+      list.columns_ = std::min(a, kFieldSlots);
+      list.header_.assign(fields.begin(), fields.begin() + list.columns_);
     }
     if (line.empty()) continue;
-    int32_t c = SplitFields(line, s.fields);
+    int32_t c = SplitFields(line, fields);
     // A line of blanks and control characters has no first field: it matches nothing.
     if (c <= 0) continue;
     c = std::min({c, a, kFieldSlots});
-    const int32_t j = TakeFirstMatch(MatchKey(s.fields[0]));
+    Line cut;
+    const std::u16string key = MatchKey(fields[0]);
+    cut.key = list.Append(key);
+    cut.hash = TNameIndex::Hash(key);
+    cut.first = list.cells_.size();
+    cut.cells = c;
+    for (int32_t m = 0; m < c; ++m) list.cells_.push_back(list.Append(fields[m]));
+    list.lines_.push_back(cut);
+  }
+  return list;
+}
+
+TSpecList TSpecList::Load(std::u16string_view path) {
+  const TextFileContent content = LoadTextFile(path);
+  TSpecList list = content.ok ? Cut(content.lines) : TSpecList();
+  list.path_ = path;
+  return list;
+}
+
+std::vector<TSpecList> LoadSpecLists(std::span<const std::u16string> paths) {
+  std::vector<TSpecList> lists;
+  lists.reserve(paths.size());
+  for (const auto& path : paths) lists.push_back(TSpecList::Load(path));
+  return lists;
+}
+
+void TPartsTable::PutSpecList(const TSpecList& list) {
+  State& s = *state_;
+  // Lookups scattered over a large index wait for memory: the slot of a line some
+  // lines ahead is fetched meanwhile.
+  constexpr size_t kAhead = 8;
+  const auto& cut = list.lines_;
+  bool first = true;
+  for (size_t r = 0; r < cut.size(); ++r) {
+    if (r + kAhead < cut.size()) s.keys.PrefetchSlot(cut[r + kAhead].hash);
+    const TSpecList::Line& line = cut[r];
+    const int32_t j = TakeFirstMatch(list.View(line.key), line.hash);
     if (j < 0) continue;
 
     if (first) {
       TableLine head;
-      for (const auto& title : s.header) head.Text(title);
+      for (const auto& title : list.header_) head.Text(title);
       lines_.push_back(head.Text(kCountTitle).Take());
       first = false;
     }
     TableLine row;
-    for (int32_t m = 0; m < c; ++m) row.Text(s.fields[m]);
-    PutGroup(j, row.Missing(columns - c).Take(), std::max(columns - 1, 0));
+    for (int32_t m = 0; m < line.cells; ++m) row.Text(list.View(list.cells_[line.first + m]));
+    PutGroup(j, row.Missing(list.columns_ - line.cells).Take(), std::max(list.columns_ - 1, 0));
   }
   if (!first) lines_.emplace_back(1, kIdeographicSpace);
 }
 
+void TPartsTable::PutSpecLines(std::span<const std::u16string> lines) {
+  PutSpecList(TSpecList::Cut(lines));
+}
+
 bool TPartsTable::PutSpecTable(std::u16string_view path) {
-  TextFileContent content = LoadTextFile(path);
-  if (!content.ok) return false;
-  PutSpecLines(content.lines);
+  const TSpecList list = TSpecList::Load(path);
+  if (!list.ok()) return false;
+  PutSpecList(list);
   return true;
 }
 
@@ -440,9 +486,18 @@ void TPartsTable::PutRestTable() {
 std::vector<std::u16string> BuildPartsTable(TNameTally& tally,
                                             std::span<const std::u16string> specFiles,
                                             std::vector<std::u16string>* unreadable) {
+  return BuildPartsTable(tally, LoadSpecLists(specFiles), unreadable);
+}
+
+std::vector<std::u16string> BuildPartsTable(TNameTally& tally, std::span<const TSpecList> lists,
+                                            std::vector<std::u16string>* unreadable) {
   TPartsTable table(tally);
-  for (const auto& path : specFiles) {
-    if (!table.PutSpecTable(path) && unreadable != nullptr) unreadable->push_back(path);
+  for (const TSpecList& list : lists) {
+    if (list.ok()) {
+      table.PutSpecList(list);
+    } else if (unreadable != nullptr) {
+      unreadable->push_back(list.path());
+    }
   }
   table.PutRestTable();
   return table.TakeLines();

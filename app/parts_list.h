@@ -80,6 +80,50 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
 // when the file cannot be read (OpenTempFile's result).
 bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks);
 
+// A spec-list file read and cut into fields ahead of the table: the part of the
+// table's work that needs no tally, which a job may do on another thread while the
+// drawing is read. Every line is cut to its first 4096 code units, and a line's
+// match key is made here too.
+class TSpecList {
+ public:
+  // The file at path, loaded with its byte-order mark or in the ANSI code page;
+  // ok() is false when it could not be read.
+  static TSpecList Load(std::u16string_view path);
+  // The lines of a file already loaded.
+  static TSpecList Cut(std::span<const std::u16string> lines);
+
+  bool ok() const { return ok_; }
+  const std::u16string& path() const { return path_; }
+
+ private:
+  friend class TPartsTable;
+  struct Span {
+    size_t begin = 0, size = 0;  // in text_
+  };
+  // A line with a first field: its key, and cells[first .. first + cells).
+  struct Line {
+    Span key;
+    uint64_t hash = 0;  // the key's TNameIndex::Hash
+    size_t first = 0;
+    int32_t cells = 0;
+  };
+  std::u16string_view View(Span span) const {
+    return std::u16string_view(text_).substr(span.begin, span.size);
+  }
+  Span Append(std::u16string_view text);
+
+  bool ok_ = false;
+  std::u16string path_;
+  std::vector<std::u16string> header_;  // the first line's fields, as many as there are columns
+  int32_t columns_ = 0;
+  std::vector<Line> lines_;
+  std::vector<Span> cells_;
+  std::u16string text_;  // keys and cells side by side
+};
+
+// TSpecList::Load of each path, in order.
+std::vector<TSpecList> LoadSpecLists(std::span<const std::u16string> paths);
+
 // The parts table for an ordered tally, appended file by file. Writing an entry
 // clears its flg. The tally must stay as it is (apart from these writes) while the
 // builder lives.
@@ -97,6 +141,8 @@ class TPartsTable {
   // The rows for the lines of a spec-list file already loaded (each is cut to its
   // first 4096 code units as well).
   void PutSpecLines(std::span<const std::u16string> lines);
+  // The rows of a spec list cut ahead; one that could not be read adds nothing.
+  void PutSpecList(const TSpecList& list);
   // The rows of the entries that no file listed.
   void PutRestTable();
 
@@ -105,7 +151,7 @@ class TPartsTable {
 
  private:
   struct State;
-  int32_t TakeFirstMatch(const std::u16string& key);
+  int32_t TakeFirstMatch(std::u16string_view key, uint64_t hash);
   int32_t NextUnplaced(int32_t from);
   void Place(int32_t j);
   // Writes entry j's row (cells: the row without its count) and, when it has
@@ -121,6 +167,9 @@ class TPartsTable {
 // paths of files that could not be read are appended to unreadable when given.
 std::vector<std::u16string> BuildPartsTable(TNameTally& tally,
                                             std::span<const std::u16string> specFiles,
+                                            std::vector<std::u16string>* unreadable = nullptr);
+// The same from spec lists loaded ahead.
+std::vector<std::u16string> BuildPartsTable(TNameTally& tally, std::span<const TSpecList> lists,
                                             std::vector<std::u16string>* unreadable = nullptr);
 
 // The table as the clipboard takes it: every line followed by CR LF.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <new>
 #include <span>
 #include <string>
@@ -167,9 +168,13 @@ int Run(const std::vector<std::u16string>& args) {
   }
 
   // The job needs the names only: they are tallied as the file is read, and no
-  // drawing is built.
+  // drawing is built. The spec lists need no tally: a second thread reads and cuts
+  // them meanwhile.
   const std::u16string& exchangePath = options.files.front();
   const platform::HeapReserve heap(JobHeapBytes(exchangePath));
+  const std::span<const std::u16string> specFiles(options.files.begin() + 1, options.files.end());
+  std::future<std::vector<TSpecList>> specLists = std::async(
+      std::launch::async | std::launch::deferred, [specFiles] { return LoadSpecLists(specFiles); });
   TNameTally tally;
   if (!TallyTempFile(tally, exchangePath, options.texts, options.blocks)) {
     WriteErr("k482-table: cannot read exchange file " + Quoted(exchangePath) + "\n");
@@ -177,9 +182,8 @@ int Run(const std::vector<std::u16string>& args) {
   }
   tally.SortNames();
 
-  const std::span<const std::u16string> specFiles(options.files.begin() + 1, options.files.end());
   std::vector<std::u16string> unreadable;
-  const std::vector<std::u16string> lines = BuildPartsTable(tally, specFiles, &unreadable);
+  const std::vector<std::u16string> lines = BuildPartsTable(tally, specLists.get(), &unreadable);
   tally.Release();
   for (const auto& path : unreadable) {
     WriteErr("k482-table: cannot read spec-list file " + Quoted(path) + "; skipped\n");
