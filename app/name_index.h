@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,7 +54,26 @@ class TNameIndex {
   // The hash the index files name under; a caller that looks a name up later may
   // compute it ahead and fetch the name's slot meanwhile.
   static uint64_t Hash(std::u16string_view name) {
+#if defined(__SIZEOF_INT128__)
+    // Eight bytes at a time, each folded in by a 64 x 64 -> 128-bit product whose
+    // halves are mixed: cheap, and every bit of the result depends on every input bit.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    size_t size = name.size() * sizeof(char16_t);
+    uint64_t h = Mix(size, kSeed);
+    for (; size >= 8; size -= 8, bytes += 8) {
+      uint64_t chunk;
+      std::memcpy(&chunk, bytes, 8);
+      h = Mix(h ^ chunk, kMultiplier);
+    }
+    if (size > 0) {
+      uint64_t chunk = 0;
+      std::memcpy(&chunk, bytes, size);
+      h = Mix(h ^ chunk, kMultiplier);
+    }
+    return Mix(h, kSeed);
+#else
     return static_cast<uint64_t>(std::hash<std::u16string_view>{}(name));
+#endif
   }
   void PrefetchSlot(uint64_t hash) const {
     if (!slots_.empty()) PrefetchAt(&slots_[HomeOf(hash)]);
@@ -102,6 +122,15 @@ class TNameIndex {
   }
 
  private:
+#if defined(__SIZEOF_INT128__)
+  static constexpr uint64_t kSeed = 0x9E3779B97F4A7C15u;        // 2^64 / golden ratio
+  static constexpr uint64_t kMultiplier = 0xD6E8FEB86659FD93u;  // odd, bits well spread
+  __extension__ using Product = unsigned __int128;  // a compiler extension, hence the mark
+  static uint64_t Mix(uint64_t a, uint64_t b) {
+    const Product product = static_cast<Product>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+  }
+#endif
   static constexpr uint64_t kIdMask = 0xFFFFFFFFu;
   static constexpr uint64_t kTagMask = ~kIdMask;
   static constexpr size_t kMinSlots = 1024;
