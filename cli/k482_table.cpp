@@ -142,14 +142,14 @@ std::string ClipboardUtf8(std::span<const std::u16string> lines) {
   return out;
 }
 
-// The heap the job takes at once: one and a half times the exchange file, what it
-// allocates on a drawing of many distinct names (one in ten entities) with spec
-// lists to match - the names as they are read, then the table's lines and text.
-// A job that needs less leaves pages unused, which costs little.
+// The heap the job takes at once: twice the exchange file, what it allocates on a
+// drawing of many distinct names (one in ten entities) with spec lists to match -
+// the names as they are read, the spec lists cut meanwhile, then the table's lines
+// and text. A job that needs less leaves pages unused, which costs little.
 size_t JobHeapBytes(const std::u16string& exchangePath) {
   std::error_code error;
   const auto size = std::filesystem::file_size(std::filesystem::path(exchangePath), error);
-  return error ? 0 : static_cast<size_t>(size) * 3 / 2;
+  return error ? 0 : static_cast<size_t>(size) * 2;
 }
 
 int Run(const std::vector<std::u16string>& args) {
