@@ -61,9 +61,10 @@ class HeapGrowth {
 // to the system, blocks up to 32 MiB come from the heap as well, and every thread
 // allocates from it. For a job that allocates about that much in many pieces and
 // frees them again, which then takes a few page faults instead of one per 4 KiB.
-// Linux with glibc (through its M_MMAP_THRESHOLD, M_TRIM_THRESHOLD and
-// M_ARENA_MAX, whose defaults are put back after, for the whole process: meant for
-// a program's own job, not for a library call); elsewhere nothing happens.
+// Linux with glibc, through settings of the whole process: M_MMAP_THRESHOLD and
+// M_TRIM_THRESHOLD, whose defaults are put back after, and M_ARENA_MAX = 1, which
+// glibc keeps for the rest of the process. Meant for a program's own job, not for a
+// library call; elsewhere nothing happens.
 class HeapReserve {
  public:
   explicit HeapReserve(size_t bytes) noexcept;

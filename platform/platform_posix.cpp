@@ -325,14 +325,13 @@ void HeapGrowth::Prefault() noexcept {
 // glibc's defaults (mallopt(3)), restored afterwards.
 constexpr int kDefaultMmapThreshold = 128 * 1024;
 constexpr int kDefaultTrimThreshold = 128 * 1024;
-constexpr int kDefaultArenaMax = 0;  // glibc then allows eight arenas per processor
 // The largest block glibc lets the heap serve instead of a mapping of its own.
 constexpr size_t kLargestHeapBlock = size_t{32} << 20;
 
 HeapReserve::HeapReserve(size_t bytes) noexcept {
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_ARENA_MAX, 1);  // glibc fixes the number of arenas once it has chosen it
   // The heap grows by blocks taken and given back: freed, they join the free top of
   // the heap, which is then kept.
   const auto begin = reinterpret_cast<uintptr_t>(sbrk(0));
@@ -354,7 +353,6 @@ HeapReserve::HeapReserve(size_t bytes) noexcept {
 HeapReserve::~HeapReserve() {
   mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
   mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
-  mallopt(M_ARENA_MAX, kDefaultArenaMax);
 }
 #else
 HeapReserve::HeapReserve(size_t) noexcept {}
