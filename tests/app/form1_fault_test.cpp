@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -43,14 +42,6 @@ std::string SettingsBytes(const std::u16string& specPath, int missing = 0) {
     bytes += "C:\\諸元リスト\\もう無いファイル-" + std::to_string(i) + "-0123456789abcdef.csv\r\n";
   }
   return bytes;
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Shows the window, moves it, presses OK and closes it: the whole OK path.
@@ -97,7 +88,8 @@ TEST_F(ProgramFolderFaults, ReadOnlyFolderRunsTheJobAndKeepsBothFiles) {
   EXPECT_EQ(ReadBytes(mount.Folder() / "JWC_TEMP.TXT"), kDrawing)
       << "the host's file is not complete";
   EXPECT_EQ(ReadBytes(mount.Folder() / "k482.dat"), settings);
-  EXPECT_EQ(Entries(mount.Folder()), (std::vector<std::string>{"JWC_TEMP.TXT", "k482.dat"}));
+  EXPECT_EQ(test::FolderEntries(mount.Folder()),
+            (std::vector<std::string>{"JWC_TEMP.TXT", "k482.dat"}));
 }
 
 TEST_F(ProgramFolderFaults, FullFolderLeavesNoAnswerAndTheOldSettings) {
@@ -115,7 +107,7 @@ TEST_F(ProgramFolderFaults, FullFolderLeavesNoAnswerAndTheOldSettings) {
   EXPECT_EQ(view.table, kBoltRows);
   EXPECT_EQ(view.messages.size(), 1u);
   EXPECT_EQ(ReadBytes(mount.Folder() / "k482.dat"), settings);
-  EXPECT_EQ(Entries(mount.Folder()), (std::vector<std::string>{"filler", "k482.dat"}))
+  EXPECT_EQ(test::FolderEntries(mount.Folder()), (std::vector<std::string>{"filler", "k482.dat"}))
       << "JWC_TEMP.TXT must be gone: the host would take the drawing for the answer";
 
   // Room again: the next run answers and saves.
@@ -165,7 +157,7 @@ TEST(JobFaults, TellTheUserAndLeaveTheHostsFile) {
     const std::string settings = ReadBytes(dir.path() / "k482.dat");
     EXPECT_NE(settings.find("300\r\n200\r\n\r\n1\r\n0\r\n1\r\n"), std::string::npos)
         << "the settings of this close were not written: " << settings;
-    EXPECT_EQ(Entries(dir.path()),
+    EXPECT_EQ(test::FolderEntries(dir.path()),
               (std::vector<std::string>{"JWC_TEMP.TXT", "k482.dat", "spec.csv"}));
   }
 }
@@ -197,14 +189,15 @@ TEST_F(SettingsWriteFaults, CutOffAnywhereKeepsThePreviousFile) {
     platform::OverrideWriteFailure(1, cut);
     EXPECT_FALSE(form.SaveDatFile());
     EXPECT_EQ(ReadBytes(dat), previous);
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"k482.dat"}) << "a temporary is left";
+    EXPECT_EQ(test::FolderEntries(dir.path()), std::vector<std::string>{"k482.dat"})
+        << "a temporary is left";
   }
 
   // Without a previous file a failed save leaves none: the next start takes the defaults.
   fs::remove(dat);
   platform::OverrideWriteFailure(1, next.size() / 2);
   EXPECT_FALSE(form.SaveDatFile());
-  EXPECT_TRUE(Entries(dir.path()).empty());
+  EXPECT_TRUE(test::FolderEntries(dir.path()).empty());
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,40 +22,15 @@
 #include "platform/platform.h"
 #include "tests/exchange/entity_index.h"
 #include "tests/faults/small_mount.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/test_support.h"
-
-namespace {
-
-// Allocation failure on demand: when armed, the allocation numbered failAt (0 = the
-// next one) throws std::bad_alloc, once; every other allocation is served.
-struct FailingAllocation {
-  static inline long failAt = -1;
-  static inline bool failed = false;
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (FailingAllocation::failAt >= 0 && FailingAllocation::failAt-- == 0) {
-    FailingAllocation::failed = true;
-    throw std::bad_alloc();
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// Not inlined: the compiler would otherwise see free() called on what operator new
-// returned in the same file and warn of a mismatch.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace k482 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FailAllocation;
+using test::FolderEntries;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
@@ -87,13 +60,6 @@ std::string CompleteBytes(const TDrawData& d) {
   return ReadBytes(dir.path() / "JWC_TEMP.TXT");
 }
 
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
-
 class InjectedFailure : public ::testing::Test {
  protected:
   void TearDown() override { platform::OverrideWriteFailure(0); }
@@ -116,12 +82,13 @@ TEST_F(InjectedFailure, WriteCutOffAnywhereLeavesNoFile) {
       WriteBytes(target, kHostFile);
       platform::OverrideWriteFailure(1, cut);
       EXPECT_FALSE(d.SaveTempFile(dir.File("JWC_TEMP.TXT")));
-      EXPECT_TRUE(Entries(dir.path()).empty()) << "a partial or stale file is left for the host";
+      EXPECT_TRUE(FolderEntries(dir.path()).empty())
+          << "a partial or stale file is left for the host";
 
       // The same model writes completely once the fault is gone.
       EXPECT_TRUE(d.SaveTempFile(dir.File("JWC_TEMP.TXT")));
       EXPECT_EQ(ReadBytes(target), complete);
-      EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+      EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"JWC_TEMP.TXT"});
     }
   }
 }
@@ -149,7 +116,7 @@ TEST(FileSystemFaults, FullFileSystemLeavesNoFile) {
 
     EXPECT_FALSE(d.SaveTempFile(test::PathText(target)));
     EXPECT_FALSE(fs::exists(target)) << "the host finds a file that is not the answer";
-    for (const auto& name : Entries(mount.Folder())) EXPECT_EQ(name, "filler");
+    for (const auto& name : FolderEntries(mount.Folder())) EXPECT_EQ(name, "filler");
   }
 }
 
@@ -172,17 +139,7 @@ TEST(FileSystemFaults, ReadOnlyFolderIsReadAndKeepsTheHostsFile) {
   EXPECT_FALSE(d.SaveTempFile(test::PathText(target)));
   // Nothing could be written or deleted: the host finds its own complete file.
   EXPECT_EQ(ReadBytes(target), kHostFile);
-  EXPECT_EQ(Entries(mount.Folder()), std::vector<std::string>{"JWC_TEMP.TXT"});
-}
-
-// Runs `call` with allocation number n failing; true when that allocation came.
-template <typename Call>
-bool WithAllocationFailing(long n, Call call) {
-  FailingAllocation::failed = false;
-  FailingAllocation::failAt = n;
-  call();
-  FailingAllocation::failAt = -1;
-  return FailingAllocation::failed;
+  EXPECT_EQ(FolderEntries(mount.Folder()), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
 // Far more allocations than either operation makes on these small files.
@@ -200,14 +157,14 @@ TEST(OutOfMemory, WritingReportsItAndLeavesNoFile) {
       WriteBytes(target, kHostFile);
       bool written = true;
       const bool failed =
-          WithAllocationFailing(n, [&] { EXPECT_NO_THROW(written = d.SaveTempFile(path)); });
+          FailAllocation(n, [&] { EXPECT_NO_THROW(written = d.SaveTempFile(path)); });
       if (!failed) {
         EXPECT_TRUE(written);
         EXPECT_EQ(ReadBytes(target), complete);
         break;
       }
       EXPECT_FALSE(written) << "allocation " << n;
-      EXPECT_TRUE(Entries(dir.path()).empty()) << "allocation " << n << " leaves a file";
+      EXPECT_TRUE(FolderEntries(dir.path()).empty()) << "allocation " << n << " leaves a file";
     }
     EXPECT_GT(n, 0) << "no allocation was made to fail";
     EXPECT_LT(n, kAllocationLimit);
@@ -234,8 +191,7 @@ TEST(OutOfMemory, ReadingReportsItAndKeepsWhatWasRead) {
     SCOPED_TRACE("allocation " + std::to_string(n));
     TDrawData d;
     bool read = true;
-    const bool failed =
-        WithAllocationFailing(n, [&] { EXPECT_NO_THROW(read = d.OpenTempFile(path)); });
+    const bool failed = FailAllocation(n, [&] { EXPECT_NO_THROW(read = d.OpenTempFile(path)); });
     if (!failed) {
       EXPECT_TRUE(read);
       EXPECT_EQ(d.EntN, complete.EntN);

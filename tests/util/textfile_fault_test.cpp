@@ -2,105 +2,30 @@
 // to fail: the functions must return a failure instead of throwing, close every file
 // they opened and leave the target of a write as it was.
 //
-// The failure comes from this test executable's own operator new, which throws when
-// an armed countdown reaches zero and otherwise allocates as usual.
+// The failure comes from this test executable's own operator new
+// (tests/support/failing_allocation.h).
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "tests/support/failing_allocation.h"
 #include "tests/support/test_support.h"
 #include "util/textfile.h"
-
-namespace {
-
-// Allocations left before the one that fails; negative while disarmed.
-std::atomic<long> allocationsBeforeFailure{-1};
-std::atomic<bool> failureInjected{false};
-
-void* Allocate(std::size_t size) {
-  long left = allocationsBeforeFailure.load();
-  while (left >= 0) {
-    if (allocationsBeforeFailure.compare_exchange_weak(left, left - 1)) {
-      if (left == 0) {
-        failureInjected = true;
-        throw std::bad_alloc();
-      }
-      break;
-    }
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateOrNull(std::size_t size) noexcept {
-  try {
-    return Allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-// Every form that pairs with std::free is replaced, so that sanitizers see matching
-// allocation and release.
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
 
 namespace k482 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FailAllocation;
 using test::FolderEntries;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 using Lines = std::vector<std::u16string>;
-
-// Makes allocation number `n` (0-based) of the call fail; true when it did fail,
-// false when the call made fewer allocations and so ran as usual.
-bool FailAllocation(long n, const std::function<void()>& call) {
-  failureInjected = false;
-  allocationsBeforeFailure = n;
-  call();
-  allocationsBeforeFailure = -1;
-  return failureInjected;
-}
 
 // Open descriptors of this process, where the system lists them.
 long OpenDescriptors() {
