@@ -163,6 +163,15 @@ struct TMojiType {
 
 enum EntKind : int32_t;  // the kinds of the entity index, exchange/codes.h
 
+// How a reading of the exchange file ended. Whatever the end, what was read before
+// it stays in the model.
+enum class TReadResult {
+  Read,            // the whole file was read
+  CannotRead,      // the file is missing or could not be opened or read
+  OutOfMemory,     // memory ran out part way
+  ReceiverFailed,  // the names receiver threw something other than std::bad_alloc
+};
+
 // What ReadTempNames hands over while it reads: the string of each text entity and
 // the name of each block entity, in the order of the file.
 class TNameReceiver {
@@ -293,6 +302,10 @@ class TDrawData {
   // file rather than for the drawing. The same result as OpenTempFile; an exception
   // from names ends the reading with false.
   bool ReadTempNames(std::u16string_view fn, TNameReceiver& names);
+  // OpenTempFile and ReadTempNames telling how the reading ended: true above means
+  // TReadResult::Read. A receiver that throws std::bad_alloc ran out of memory.
+  TReadResult OpenTempFileResult(std::u16string_view fn);
+  TReadResult ReadTempNamesResult(std::u16string_view fn, TNameReceiver& names);
   // Writes the command buffer to fn ("hq" alone when empty), CR LF after each line,
   // UTF-8 with the mark when MojiCode, else the ANSI code page. The file is replaced
   // whole; on any failure fn is removed and the result is false.
@@ -544,7 +557,7 @@ class TDrawData {
   struct TReadFields;  // one line cut into fields, reused from line to line
   struct TNameReading;  // the receiver and scratch records of ReadTempNames
   TNameReading* nameReading_ = nullptr;  // set only while ReadTempNames runs
-  bool ReadTempFile(std::u16string_view fn);
+  TReadResult ReadTempFile(std::u16string_view fn);
   // The record a line's entity is read into: the new last entry of its array, or,
   // while only names are read, a scratch record that goes with the line.
   template <typename T>

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <exception>
 #include <future>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -336,10 +337,18 @@ T& TDrawData::NewEntity(EntKind kind, std::vector<T>& array, int32_t& count) {
 }
 
 bool TDrawData::OpenTempFile(std::u16string_view fn) {
-  return ReadTempFile(fn);
+  return OpenTempFileResult(fn) == TReadResult::Read;
 }
 
 bool TDrawData::ReadTempNames(std::u16string_view fn, TNameReceiver& names) {
+  return ReadTempNamesResult(fn, names) == TReadResult::Read;
+}
+
+TReadResult TDrawData::OpenTempFileResult(std::u16string_view fn) {
+  return ReadTempFile(fn);
+}
+
+TReadResult TDrawData::ReadTempNamesResult(std::u16string_view fn, TNameReceiver& names) {
   TNameReading reading{names, {}};
   nameReading_ = &reading;
   // Whatever leaves ReadTempFile, the object reads whole files again afterwards.
@@ -350,11 +359,11 @@ bool TDrawData::ReadTempNames(std::u16string_view fn, TNameReceiver& names) {
   return ReadTempFile(fn);
 }
 
-bool TDrawData::ReadTempFile(std::u16string_view fn) try {
+TReadResult TDrawData::ReadTempFile(std::u16string_view fn) try {
   MojiCode = false;
-  if (!FileThere(fn)) return false;
+  if (!FileThere(fn)) return TReadResult::CannotRead;
   platform::InputFile file(fn);
-  if (!file.ok()) return false;
+  if (!file.ok()) return TReadResult::CannotRead;
 
   std::optional<platform::HeapGrowth> heap;
   if (nameReading_ == nullptr) {
@@ -365,7 +374,7 @@ bool TDrawData::ReadTempFile(std::u16string_view fn) try {
       TBlockReader blocks(file);
       std::string bytes;
       while (blocks.Next(bytes)) CountKinds(bytes, blocks.encoding(), counts);
-      if (blocks.failed() || !file.Rewind()) return false;
+      if (blocks.failed() || !file.Rewind()) return TReadResult::CannotRead;
     }
     ReserveKinds(*this, counts);
     // The texts take one small allocation each: for many of them the heap grows in
@@ -404,11 +413,13 @@ bool TDrawData::ReadTempFile(std::u16string_view fn) try {
     reading.get();
     if (nul) break;
   }
-  return !blocks.failed();
-} catch (const std::exception&) {
-  // The library's boundary: a failure part way, such as running out of memory, is
-  // reported by the result and keeps what was read so far.
-  return false;
+  return blocks.failed() ? TReadResult::CannotRead : TReadResult::Read;
+} catch (const std::bad_alloc&) {
+  // The library's boundary: a failure part way is reported by the result and keeps
+  // what was read so far.
+  return TReadResult::OutOfMemory;
+} catch (...) {
+  return TReadResult::ReceiverFailed;
 }
 
 void TDrawData::ReadTempLine(std::u16string_view line) {
