@@ -499,6 +499,7 @@ class TDrawData {
 
  private:
   friend struct TDrawDataTestAccess;
+  friend class TLineDispatch;  // the reader applies each line to the working state
 
   // Force flags: the writer's next line of that kind is written whatever the value.
   // While reading, the first six also mark a current attribute not yet seen.
@@ -553,29 +554,6 @@ class TDrawData {
   void S_EntSldO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
   void S_EntSldG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
 
-  // --- internals of the reader (reader.cpp) ---
-  struct TReadFields;  // one line cut into fields, reused from line to line
-  struct TNameReading;  // the receiver and scratch records of ReadTempNames
-  TNameReading* nameReading_ = nullptr;  // set only while ReadTempNames runs
-  TReadResult ReadTempFile(std::u16string_view fn);
-  // The record a line's entity is read into: the new last entry of its array, or,
-  // while only names are read, a scratch record that goes with the line.
-  template <typename T>
-  T& NewEntity(EntKind kind, std::vector<T>& array, int32_t& count);
-  void ApplyTempLine(const TReadFields& f);
-  // Each takes the line when one of its rows of the dispatch table matches.
-  bool ReadHeaderLine(const TReadFields& f);
-  bool ReadLayerLine(const TReadFields& f);
-  bool ReadAttrLine(const TReadFields& f);
-  bool ReadModeLine(const TReadFields& f);
-  bool ReadEntityLine(const TReadFields& f);
-  void ReadLine4(const TReadFields& f);
-  void ReadText(const TReadFields& f, int32_t kind);
-  void ReadSolid(const TReadFields& f);
-  void FillText(TEntText& t, int32_t kind, const TReadFields& f) const;
-  // Ends what belongs to one entity: attribute bits, indicated point, both modes.
-  void EndLineBound();
-  // --- end of reader internals ---
 
   // --- internals of the re-emitters and adders (reemit.cpp, adders.cpp) ---
   // The eight overrides of a walk, in the order of its arguments a1 .. a8.

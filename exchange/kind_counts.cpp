@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exchange/growth.h"
+#include "exchange/line_grammar.h"
 #include "util/digits.h"
 
 namespace k482 {
@@ -68,7 +69,7 @@ int32_t FieldCount(const Units& units, size_t begin, size_t end) {
   return n;
 }
 
-// Counts lines one by one into counts.
+// Counts lines one by one into counts, by the reader's own grammar of entity lines.
 class TLineCounter {
  public:
   explicit TLineCounter(TKindCounts& counts) : counts_(counts) {}
@@ -78,85 +79,31 @@ class TLineCounter {
     while (begin < end && (IsBlank(units[begin]) || units[begin] == u'\r')) ++begin;
     if (begin == end) return;
     const char16_t first = units[begin];
-    const auto fields = [&] { return FieldCount(units, begin, end); };
     // Each count asks the fields the reader asks, so that no run of short lines the
     // reader refuses makes room for records it will never make.
     if (IsDigit(first) || first == u'-' || first == u'+' || first == u'.') {
-      if (fields() == 4) Add(kKindLine);
+      if (FieldCount(units, begin, end) == kLineEntityFields) Add(kKindLine);
       return;
     }
-    // A keyword is two or three letters followed by a blank.
+    // An entity keyword is two units followed by a blank.
     size_t length = 0;
     while (begin + length < end && length < 4 && units[begin + length] > u' ') ++length;
-    if (length < 2 || length > 3) return;
-    const char16_t second = units[begin + 1];
-    if (length == 3) {
-      if (first == u'm' && second == u's' && units[begin + 2] == u'g') ++counts_.msgLines;
+    if (length == 3 && first == u'm' && units[begin + 1] == u's' && units[begin + 2] == u'g') {
+      ++counts_.msgLines;
       return;
     }
-    switch (first) {
-      case u'c':
-        if (second == u'i') {
-          const int32_t n = fields();
-          if (n == 4) Add(kKindCircle);
-          if (n >= 8) Add(kKindArc);
-        } else if (IsTextKeyword(second) && fields() >= 6) {
-          Add(kKindText);
-          if (second == u's') ++counts_.csLines;
-        }
-        break;
-      case u'p':
-        if (second == u't') {
-          const int32_t n = fields();
-          if (n == 3) Add(kKindPoint);
-          if (n >= 6) Add(kKindMark);
-        }
-        break;
-      case u'B':
-        if (second == u'L' && fields() >= 4) Add(kKindBlock);
-        break;
-      case u's':
-        CountSolid(second, fields);
-        break;
-      default:
-        break;
-    }
+    if (length != 2) return;
+    const auto rows = EntityRowsOf(first, units[begin + 1]);
+    if (rows.empty()) return;
+    const TEntityRow* row = EntityRowFor(rows, FieldCount(units, begin, end));
+    if (row == nullptr) return;
+    // A solid may lose a corner or two to coinciding points when it is read, and a
+    // "cs" text after "msg" becomes a dimension: the count takes them as written.
+    Add(row->kind);
+    if (row->textKind == kDimTextKind) ++counts_.csLines;
   }
 
  private:
-  static bool IsTextKeyword(char16_t second) {
-    return std::any_of(kTextKeywords.begin(), kTextKeywords.end(),
-                       [second](std::u16string_view k) { return k[1] == second; });
-  }
-
-  template <typename Fields>
-  void CountSolid(char16_t second, const Fields& fields) {
-    switch (second) {
-      case u'l': {
-        // Coinciding corners may reduce a solid by a point or two; the count takes
-        // the points as written.
-        const int32_t n = fields();
-        if (n == 5) Add(kKindSolid2);
-        if (n == 7) Add(kKindSolid3);
-        if (n >= 9) Add(kKindSolid4);
-        break;
-      }
-      case u'c':
-      case u'e':
-      case u'o':
-      case u'g':
-        if (fields() >= 9) {
-          Add(second == u'c'   ? kKindSolidC
-              : second == u'e' ? kKindSolidE
-              : second == u'o' ? kKindSolidO
-                               : kKindSolidG);
-        }
-        break;
-      default:
-        break;
-    }
-  }
-
   void Add(EntKind kind) { ++counts_.ofKind[kind]; }
 
   TKindCounts& counts_;
@@ -191,14 +138,6 @@ void CountKinds(std::string_view bytes, TextEncoding encoding, TKindCounts& coun
       break;
   }
   CountUnits(TByteUnits{bytes}, counts);
-}
-
-size_t TextHeapBytes(const TKindCounts& counts) {
-  // A typical allocation of a name or a font name, with the allocator's own bytes.
-  constexpr int64_t kTextBytes = 32;
-  const auto& k = counts.ofKind;
-  const int64_t dims = std::min(counts.csLines, counts.msgLines);
-  return static_cast<size_t>((2 * (k[kKindText] + dims) + k[kKindBlock]) * kTextBytes);
 }
 
 void ReserveKinds(TDrawData& d, const TKindCounts& counts) {

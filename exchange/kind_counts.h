@@ -33,11 +33,6 @@ struct TKindCounts {
 // be missed.
 void CountKinds(std::string_view bytes, TextEncoding encoding, TKindCounts& counts);
 
-// About how many bytes of heap the texts of the counted records will take: one
-// small allocation for every text, font name and block name longer than the few
-// code units kept inside a text object.
-size_t TextHeapBytes(const TKindCounts& counts);
-
 // Reserves room in every array of d, and in its index, for the counted records
 // after those it holds, in the growth rule's blocks. Lengths and counts stay.
 void ReserveKinds(TDrawData& d, const TKindCounts& counts);

@@ -38,24 +38,6 @@ bool EscKeyDown();
 // changes, and nothing happens elsewhere.
 void AdviseLargePages(void* address, size_t bytes) noexcept;
 
-// While it lives, the heap grows in steps of at least `step` bytes, and Prefault()
-// makes the pages that the heap has grown by since present in one call: for a
-// burst of many small allocations (the texts of a large drawing), which would
-// otherwise take a page fault for every 4 KiB as they fill the heap. Linux with
-// glibc (through its M_TOP_PAD, whose default is put back after, for the whole
-// process); elsewhere nothing happens.
-class HeapGrowth {
- public:
-  explicit HeapGrowth(size_t step) noexcept;
-  ~HeapGrowth();
-  HeapGrowth(const HeapGrowth&) = delete;
-  HeapGrowth& operator=(const HeapGrowth&) = delete;
-  void Prefault() noexcept;
-
- private:
-  uintptr_t present_ = 0;  // the end of the heap when its pages were last made present
-};
-
 // While it lives, the heap holds `bytes` more, grown at once with its pages made
 // present (large pages where offered), and keeps what it holds: nothing goes back
 // to the system, blocks up to 32 MiB come from the heap as well, and every thread

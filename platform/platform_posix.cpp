@@ -299,29 +299,6 @@ void AdviseLargePages(void* address, size_t bytes) noexcept {
 }
 
 #if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
-// glibc's default padding of heap growth (mallopt(3)), restored afterwards.
-constexpr int kDefaultTopPad = 128 * 1024;
-
-HeapGrowth::HeapGrowth(size_t step) noexcept {
-  mallopt(M_TOP_PAD, static_cast<int>(std::min<size_t>(step, INT_MAX)));
-  present_ = reinterpret_cast<uintptr_t>(sbrk(0));
-}
-
-HeapGrowth::~HeapGrowth() {
-  mallopt(M_TOP_PAD, kDefaultTopPad);
-}
-
-void HeapGrowth::Prefault() noexcept {
-  const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
-  if (end <= present_) return;
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t begin = present_ & ~(page - 1);
-  // Kernels before 5.14 refuse the call; the pages then come one fault at a time.
-  AdviseLargePages(reinterpret_cast<void*>(begin), end - begin);
-  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-  present_ = end;
-}
-
 // glibc's defaults (mallopt(3)), restored afterwards.
 constexpr int kDefaultMmapThreshold = 128 * 1024;
 constexpr int kDefaultTrimThreshold = 128 * 1024;
@@ -357,9 +334,6 @@ HeapReserve::~HeapReserve() {
 #else
 HeapReserve::HeapReserve(size_t) noexcept {}
 HeapReserve::~HeapReserve() = default;
-HeapGrowth::HeapGrowth(size_t) noexcept {}
-HeapGrowth::~HeapGrowth() = default;
-void HeapGrowth::Prefault() noexcept {}
 #endif
 
 bool IsRegularFile(std::u16string_view path) {

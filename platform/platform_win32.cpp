@@ -142,9 +142,6 @@ void AdviseLargePages(void*, size_t) noexcept {
 }
 
 // The Windows heap commits its pages as it grows; nothing to prepare.
-HeapGrowth::HeapGrowth(size_t) noexcept {}
-HeapGrowth::~HeapGrowth() = default;
-void HeapGrowth::Prefault() noexcept {}
 HeapReserve::HeapReserve(size_t) noexcept {}
 HeapReserve::~HeapReserve() = default;
 

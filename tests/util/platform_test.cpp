@@ -215,22 +215,6 @@ TEST(InputFile, ReadsInPiecesAndFromTheStartAgain) {
   }
 }
 
-// Making the heap's new pages present is a matter of time only: what the program
-// keeps there stays as it was.
-TEST(HeapGrowth, KeepsWhatTheHeapHolds) {
-  std::vector<std::u16string> texts;
-  {
-    platform::HeapGrowth growth(size_t{1} << 20);
-    for (int i = 0; i < 200000; ++i) {
-      texts.push_back(u"部品名 " + IntToText(i));
-      if (i % 1000 == 0) growth.Prefault();
-    }
-  }
-  int wrong = 0;
-  for (int i = 0; i < 200000; ++i) wrong += texts[i] != u"部品名 " + IntToText(i);
-  EXPECT_EQ(wrong, 0);
-}
-
 TEST(WriteFileAtomic, ReplacesTheTargetAndLeavesNoTemporary) {
   TempDir dir;
   const auto target = dir.File("out.txt");

@@ -1,0 +1,148 @@
+#include "exchange/block_reader.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace k482 {
+
+namespace {
+
+// Bytes decoded and read as lines at a time, and bytes asked of the file at once.
+constexpr size_t kBlockBytes = size_t{1} << 20;
+constexpr size_t kReadBytes = size_t{64} << 10;
+
+}  // namespace
+
+bool TBlockReader::Next(std::string& block) {
+  block.assign(carry_);
+  carry_.clear();
+  size_t searched = block.size();  // what follows the last break has no break
+  while (!ended_) {
+    Fill(block, block.size() + kBlockBytes);
+    if (failed_) return false;
+    if (!started_) {
+      started_ = true;
+      block.erase(0, FindEncoding(block, encoding_));
+    }
+    if (ended_) break;
+    const size_t end = BreakEnd(block, searched);
+    if (end != std::string::npos) {
+      carry_.assign(block, end);
+      block.resize(end);
+      return true;
+    }
+    searched = block.size();
+  }
+  return !block.empty();
+}
+
+// Appends from the file until block holds size bytes or the file ends. The bytes
+// come through a small buffer, so that a small file takes no more memory than it
+// needs and the block's buffer grows only with what it holds.
+void TBlockReader::Fill(std::string& block, size_t size) {
+  std::array<char, kReadBytes> piece;
+  while (block.size() < size) {
+    const ptrdiff_t got = file_.Read(piece.data(), std::min(piece.size(), size - block.size()));
+    if (got <= 0) {
+      failed_ = got < 0;
+      ended_ = true;
+      break;
+    }
+    block.append(piece.data(), static_cast<size_t>(got));
+  }
+}
+
+// Just after the last line break that ends at or after from; npos when there is
+// none. A line longer than a block is thus searched once, not once per read.
+size_t TBlockReader::BreakEnd(std::string_view block, size_t from) const {
+  if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE) {
+    const size_t low = encoding_ == TextEncoding::Utf16LE ? 0 : 1;  // the byte of CR or LF
+    for (size_t i = block.size() & ~size_t{1}; i > (from & ~size_t{1});) {
+      i -= 2;
+      const auto unitLow = static_cast<unsigned char>(block[i + low]);
+      if (block[i + 1 - low] == 0 && (unitLow == '\r' || unitLow == '\n')) return i + 2;
+    }
+  } else {
+    for (size_t i = block.size(); i > from;) {
+      --i;
+      if (block[i] == '\r' || block[i] == '\n') return i + 1;
+    }
+  }
+  return std::string::npos;
+}
+
+TDecodedBlocks::~TDecodedBlocks() {
+  Stop();
+}
+
+void TDecodedBlocks::Fill(Slot& slot) {
+  slot.read = blocks_.Next(slot.bytes);
+  if (slot.read) DecodeBytes(slot.bytes, blocks_.encoding(), slot.text);
+}
+
+const std::u16string* TDecodedBlocks::Next() {
+  if (!started_) {
+    started_ = true;
+    Fill(slots_[0]);
+    if (slots_[0].read && !blocks_.ended()) {
+      try {
+        worker_ = std::thread([this] { Work(); });
+      } catch (const std::system_error&) {
+        // No second thread: the caller reads every block itself.
+      }
+    }
+  } else if (!slots_[taken_].read) {
+    return nullptr;  // the end was reached before
+  } else if (worker_.joinable()) {
+    // Taking the block the worker filled hands the caller's old slot to the worker.
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return ready_; });
+    ready_ = false;
+    changed_.notify_one();
+    if (error_) {
+      lock.unlock();
+      Stop();
+      std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+    taken_ ^= 1;
+  } else {
+    Fill(slots_[taken_]);
+  }
+  const Slot& slot = slots_[taken_];
+  return slot.read ? &slot.text : nullptr;
+}
+
+// The worker fills the slot the caller does not read, hands it over, and waits
+// until the caller has taken it, which frees the caller's old slot to be filled next.
+void TDecodedBlocks::Work() {
+  size_t filling = taken_ ^ 1;
+  for (;;) {
+    std::exception_ptr error;
+    try {
+      Fill(slots_[filling]);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::unique_lock lock(mutex_);
+    error_ = error;
+    ready_ = true;
+    changed_.notify_one();
+    if (error || !slots_[filling].read) return;
+    changed_.wait(lock, [this] { return !ready_ || stop_; });
+    if (stop_) return;
+    filling ^= 1;
+  }
+}
+
+void TDecodedBlocks::Stop() {
+  if (!worker_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_one();
+  worker_.join();
+}
+
+}  // namespace k482

@@ -1,0 +1,572 @@
+#include "exchange/line_dispatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "exchange/codes.h"
+#include "exchange/growth.h"
+#include "exchange/tolerance.h"
+#include "util/digits.h"
+#include "util/myfunc.h"
+
+namespace k482 {
+
+namespace {
+
+using View = std::u16string_view;
+
+bool StartsWith(View text, View prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Layer group or layer: the one hexadecimal digit at position 2 of the keyword
+// field; 0 when it is missing or not a hexadecimal digit.
+int32_t LayerDigit(View f0) {
+  if (f0.size() < 3) return 0;
+  const int32_t digit = HexDigitValue(f0[2]);
+  return digit < 0 ? 0 : digit;
+}
+
+// The rest of the text from index on (empty at or beyond the end).
+View From(View text, size_t index) {
+  return index >= text.size() ? View() : text.substr(index);
+}
+
+// At most count code units from index; empty for a negative count.
+View Mid(View text, size_t index, ptrdiff_t count) {
+  if (count <= 0 || index >= text.size()) return View();
+  return text.substr(index, static_cast<size_t>(count));
+}
+
+// Position of the first occurrence of sub in text, -1 when absent.
+ptrdiff_t Find(View sub, View text) {
+  const size_t p = text.find(sub);
+  return p == View::npos ? -1 : static_cast<ptrdiff_t>(p);
+}
+
+// Whether a keyword row may take a line with this first field: every keyword
+// begins with one of these characters, and "file=" may stand anywhere in it. The
+// other lines (most of them are lines of four numbers) go straight to the last rows.
+bool MayBeKeyword(View f0) {
+  switch (f0.empty() ? u'\0' : f0[0]) {
+    case u'#':
+    case u'B':
+    case u'b':
+    case u'c':
+    case u'h':
+    case u'l':
+    case u'm':
+    case u'p':
+    case u's':
+    case u'z':
+      return true;
+    default:
+      return f0.find(u'=') != View::npos;
+  }
+}
+
+// Hands a name to the receiver; what it throws, other than running out of memory,
+// is marked as the receiver's.
+template <typename Call>
+void Hand(Call&& call) {
+  try {
+    call();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    throw TReceiverFailed{};
+  }
+}
+
+}  // namespace
+
+void TLineDispatch::Apply(const TLineFields& f, TStoreEntities& entities) {
+  ApplyTo(f, entities);
+}
+
+void TLineDispatch::Apply(const TLineFields& f, TPassNames& entities) {
+  ApplyTo(f, entities);
+}
+
+template <class Entities>
+void TLineDispatch::ApplyTo(const TLineFields& f, Entities& entities) {
+  const View f0 = f[0];
+  if (f.n() == 1 && f0.empty()) return;
+  if (!MayBeKeyword(f0)) {
+    if (f.n() == kLineEntityFields) Line4(f, entities);
+    return;
+  }
+  // Entity lines, nearly all of a file, are tried first: no earlier row takes an
+  // entity keyword.
+  if (f0.size() == 2) {
+    if (const TEntityRow* row = EntityRowFor(EntityRowsOf(f0[0], f0[1]), f.n())) {
+      Entity(*row, f, entities);
+      return;
+    }
+  }
+  if (Header(f) || Layer(f) || Attr(f) || Mode(f)) return;
+  if (f.n() == kLineEntityFields) Line4(f, entities);
+}
+
+bool TLineDispatch::Header(const TLineFields& f) {
+  TDrawData& d = d_;
+  const View f0 = f[0];
+  const int32_t n = f.n();
+  if (f0.find(u"file=") != View::npos) {
+    d.ZumenFile.assign(From(f0, 5));
+    return true;
+  }
+  if (f0 == u"hk" && n >= 2) {
+    d.Jikukaku = f.F(1);
+    return true;
+  }
+  if (f0 == u"hs" && n >= 17) {
+    for (int32_t g = 0; g < 16; ++g) d.LGrpScale[g] = f.F(g + 1);
+    return true;
+  }
+  if (f0 == u"hzs" && n >= 3) {
+    d.ZumenXsize = f.F(1);
+    d.ZumenYsize = f.F(2);
+    return true;
+  }
+  if (n >= 11 && f0.size() == 3 && StartsWith(f0, u"hc")) {
+    const char16_t which = f0[2];
+    if (which == u'w' || which == u'h' || which == u'd' || which == u'c') {
+      for (int32_t k = 1; k <= 10; ++k) {
+        TMojiType& type = d.Mojisyu[k];
+        switch (which) {
+          case u'w':
+            type.w = f.F(k);
+            break;
+          case u'h':
+            type.h = f.F(k);
+            break;
+          case u'd':
+            type.d = f.F(k);
+            break;
+          default:
+            type.col = f.I(k);
+            break;
+        }
+      }
+      return true;
+    }
+  }
+  if (f0 == u"bz") {
+    d.Zusun = true;
+    return true;
+  }
+  if (f0 == u"hn" && n >= 5) {
+    d.AreaX1 = f.F(1);
+    d.AreaY1 = f.F(2);
+    d.AreaX2 = f.F(3);
+    d.AreaY2 = f.F(4);
+    return true;
+  }
+  if (f0 == u"hrgb" && n >= 9) {
+    // RGB holds its values at 1..size - 1; further values are ignored.
+    const int32_t last = std::min(n - 1, static_cast<int32_t>(d.RGB.size()) - 1);
+    for (int32_t k = 1; k <= last; ++k) d.RGB[k] = f.I(k);
+    return true;
+  }
+  return false;
+}
+
+bool TLineDispatch::Layer(const TLineFields& f) {
+  TDrawData& d = d_;
+  const View f0 = f[0];
+  const bool groupInRange = IsLayerNumber(d.w_LGrp);
+  const bool layerInRange = IsLayerNumber(d.w_Lay);
+  const bool groupName = StartsWith(f0, u"lgn");
+  if (groupName || StartsWith(f0, u"lyn")) {
+    // The name is the value after the keyword and the further fields joined again
+    // with single blanks. A name read while the working group or layer lies outside
+    // the tables (possible after attribute commands) is dropped.
+    std::u16string name(From(f0, 3));
+    for (int32_t k = 1; k < f.n(); ++k) name.append(1, u' ').append(f[k]);
+    if (groupName) {
+      if (groupInRange && d.w_LGrp < static_cast<int32_t>(d.LGrpName.size())) {
+        d.LGrpName[d.w_LGrp] = std::move(name);
+      }
+    } else if (groupInRange && layerInRange) {
+      const int32_t index = d.w_LGrp * kLayerCount + d.w_Lay;
+      if (index < static_cast<int32_t>(d.LayName.size())) d.LayName[index] = std::move(name);
+    }
+    return true;
+  }
+  if (StartsWith(f0, u"lg")) {
+    const int32_t b = LayerDigit(f0);
+    if (d.w_FlgLGrp) {
+      d.CurLGrp = b;
+      d.w_FlgLGrp = false;
+    }
+    d.w_LGrp = b;
+    if (f.n() >= 2 && b < static_cast<int32_t>(d.LGrpStat.size())) d.LGrpStat[b] = f.I(1);
+    d.w_CrvFl = false;
+    return true;
+  }
+  if (StartsWith(f0, u"ly")) {
+    const int32_t b = LayerDigit(f0);
+    if (d.w_FlgLay) {
+      d.CurLay = b;
+      d.w_FlgLay = false;
+    }
+    d.w_Lay = b;
+    if (f.n() >= 2 && groupInRange) {
+      const int32_t index = d.w_LGrp * kLayerCount + b;
+      if (index < static_cast<int32_t>(d.LayStat.size())) d.LayStat[index] = f.I(1);
+    }
+    d.w_CrvFl = false;
+    return true;
+  }
+  return false;
+}
+
+bool TLineDispatch::Attr(const TLineFields& f) {
+  TDrawData& d = d_;
+  const View f0 = f[0];
+  if (StartsWith(f0, u"lc")) {
+    const int32_t b = TextToInt(From(f0, 2));
+    if (d.w_FlgCol) {
+      d.CurCol = b;
+      d.w_FlgCol = false;
+    }
+    d.w_Col = b;
+    if (b == kSolidColour && f.n() >= 2) d.w_SlCol = f.I(1);
+  } else if (StartsWith(f0, u"lt")) {
+    const int32_t b = TextToInt(From(f0, 2));
+    if (d.w_FlgLtp) {
+      d.CurLtp = b;
+      d.w_FlgLtp = false;
+    }
+    d.w_Ltp = b;
+  } else if (StartsWith(f0, u"lw")) {
+    const int32_t b = TextToInt(From(f0, 2));
+    if (d.w_FlgWid) {
+      d.CurWid = b;
+      d.w_FlgWid = false;
+    }
+    d.w_Wid = b;
+    d.WidF = true;
+  } else if (StartsWith(f0, u"cn$")) {
+    const View font = From(f0, 3);
+    if (d.CurFont.empty()) d.CurFont.assign(font);
+    d.w_Font.assign(font);
+  } else if (StartsWith(f0, u"cn")) {
+    const int32_t b = TextToInt(From(f0, 2));
+    const bool freeSize = b == 0 && f.n() >= 5;
+    if (d.w_FlgMjs) {
+      d.CurMjs = b;
+      if (freeSize) {
+        d.CurMjsW = f.F(1);
+        d.CurMjsH = f.F(2);
+        d.CurMjsD = f.F(3);
+        d.CurMjsC = f.I(4);
+      }
+      d.w_FlgMjs = false;
+    }
+    d.w_Mjs = b;
+    if (freeSize) {
+      d.w_MjsW = f.F(1);
+      d.w_MjsH = f.F(2);
+      d.w_MjsD = f.F(3);
+      d.w_MjsC = f.I(4);
+    }
+  } else if (StartsWith(f0, u"cc")) {
+    // One decimal digit 0..kMaxMbs after the keyword; anything else gives 0.
+    const char16_t c = f0.size() > 2 ? f0[2] : u'\0';
+    d.w_Mbs = IsDigit(c) && DigitValue(c) <= kMaxMbs ? DigitValue(c) : 0;
+  } else if (f0.size() == 2 && f0[0] == u'z' && IsDigit(f0[1]) && DigitValue(f0[1]) >= 1 &&
+             DigitValue(f0[1]) <= kAttrLineCount) {
+    // Attribute bits belong to the next entity and leave polyline mode alone: "z1"
+    // sets bit 1, "z5" bit 16.
+    d.w_Attr |= 1 << (DigitValue(f0[1]) - 1);
+    return true;
+  } else if (StartsWith(f0, u"pn")) {
+    d.w_PtCol = TextToInt(From(f0, 2));
+  } else {
+    return false;
+  }
+  d.w_CrvFl = false;
+  return true;
+}
+
+bool TLineDispatch::Mode(const TLineFields& f) {
+  TDrawData& d = d_;
+  const View f0 = f[0];
+  if (f0 == u"pl") {
+    ++d.w_CrvNo;
+    d.w_CrvFl = true;
+    d.w_DimFl = false;
+    return true;
+  }
+  if (f0 == u"msg") {
+    d.w_DimFl = true;
+    d.w_CrvFl = false;
+    return true;
+  }
+  if (f0 == u"#") {
+    d.w_CrvFl = false;
+    d.w_DimFl = false;
+    return true;
+  }
+  if (StartsWith(f0, u"hp") && f.n() >= 3) {
+    // "hp<number>[marker]": the last marker of the list found anywhere in the field
+    // decides both the state and where the number ends.
+    static constexpr std::array<View, 4> kMarkers = {u"-", u"ln", u"ci", u"ch"};
+    View number = From(f0, 2);
+    int32_t sta = 0;
+    for (size_t m = 0; m < kMarkers.size(); ++m) {
+      const ptrdiff_t p = Find(kMarkers[m], f0);
+      if (p >= 0) {
+        number = Mid(f0, 2, p - 2);
+        sta = static_cast<int32_t>(m) + 1;
+      }
+    }
+    const int32_t k = TextToInt(number);
+    if (k >= 1 && k <= kMaxIndicatedPoint && k < static_cast<int32_t>(d.IPoints.size())) {
+      d.IPoints[k] = TIndPoint{true, f.F(1), f.F(2), sta};
+      ++d.IPointN;
+    }
+    return true;
+  }
+  if (StartsWith(f0, u"hhp")) {
+    ptrdiff_t length = static_cast<ptrdiff_t>(f0.size());
+    for (const View marker : {View(u"ln"), View(u"ci"), View(u"ch")}) {
+      const ptrdiff_t p = Find(marker, f0);
+      if (p >= 3) length = p - 3;
+    }
+    d.w_IPNo = TextToInt(Mid(f0, 3, length));
+    return true;
+  }
+  return false;
+}
+
+void TLineDispatch::Entity(const TEntityRow& row, const TLineFields& f, TStoreEntities&) {
+  TDrawData& d = d_;
+  switch (row.kind) {
+    case kKindCircle: {
+      TEntCircle& c = AppendEntity(d, kKindCircle, d.EntCirc, d.EntCircN);
+      c.cx = f.F(1);
+      c.cy = f.F(2);
+      c.cr = f.F(3);
+      break;
+    }
+    case kKindArc: {
+      TEntArc& a = AppendEntity(d, kKindArc, d.EntArc, d.EntArcN);
+      a.cx = f.F(1);
+      a.cy = f.F(2);
+      a.cr = f.F(3);
+      a.sa = f.F(4);
+      a.ea = f.F(5);
+      a.he = f.F(6);
+      a.ka = f.F(7);
+      break;
+    }
+    case kKindText:
+      Text(f, row.textKind);
+      break;
+    case kKindPoint: {
+      TEntPnt& p = AppendEntity(d, kKindPoint, d.EntPnt, d.EntPntN);
+      p.px = f.F(1);
+      p.py = f.F(2);
+      p.att.Col = d.w_PtCol;
+      break;
+    }
+    case kKindMark: {
+      TEntMark& m = AppendEntity(d, kKindMark, d.EntMark, d.EntMarkN);
+      m.px = f.F(1);
+      m.py = f.F(2);
+      m.att.Col = d.w_PtCol;
+      m.bai = f.F(3);
+      m.ang = f.F(4);
+      m.cod = f.I(5);
+      break;
+    }
+    case kKindBlock: {
+      TEntBlk& b = AppendEntity(d, kKindBlock, d.EntBlk, d.EntBlkN);
+      b.px = f.F(1);
+      b.py = f.F(2);
+      SetText(b.nam, f[3]);
+      break;
+    }
+    case kKindSolid2:
+    case kKindSolid3:
+    case kKindSolid4:
+      Solid(f);
+      break;
+    case kKindSolidC:
+    case kKindSolidE: {
+      TEntSldC& s = row.kind == kKindSolidC ? AppendEntity(d, kKindSolidC, d.EntSldC, d.EntSldCN)
+                                            : AppendEntity(d, kKindSolidE, d.EntSldE, d.EntSldEN);
+      s.Color = d.w_SlCol;
+      s.cx = f.F(1);
+      s.cy = f.F(2);
+      s.cr = f.F(3);
+      s.he = f.F(4);
+      s.ka = f.F(5);
+      s.sa = f.F(6);
+      s.da = f.F(7);
+      s.fl = f.I(8);
+      break;
+    }
+    case kKindSolidO:
+    case kKindSolidG: {
+      TEntSldD& s = row.kind == kKindSolidO ? AppendEntity(d, kKindSolidO, d.EntSldO, d.EntSldON)
+                                            : AppendEntity(d, kKindSolidG, d.EntSldG, d.EntSldGN);
+      s.Color = d.w_SlCol;
+      s.cx = f.F(1);
+      s.cy = f.F(2);
+      s.cr = f.F(3);
+      s.he = f.F(4);
+      s.ka = f.F(5);
+      s.sa = f.F(6);
+      s.da = f.F(7);
+      s.ri = f.F(8);
+      break;
+    }
+    case kKindLine:
+    case kKindDim:
+      break;  // no keyword of their own
+  }
+  EndLineBound();
+}
+
+void TLineDispatch::Entity(const TEntityRow& row, const TLineFields& f, TPassNames& entities) {
+  // A dimension's text is no text entity, and its string no name.
+  const bool dimension = d_.w_DimFl && row.textKind == kDimTextKind;
+  if (row.kind == kKindText && !dimension) {
+    Hand([&] { entities.names.TextName(f[5]); });
+  } else if (row.kind == kKindBlock) {
+    Hand([&] { entities.names.BlockName(f[3]); });
+  }
+  EndLineBound();
+}
+
+template <class Entities>
+void TLineDispatch::Line4(const TLineFields& f, Entities&) {
+  TDrawData& d = d_;
+  if (d.w_DimFl) {
+    // The dimension line waits for its text; it is no entity of its own.
+    d.SetEntAttr(d.EntSunLine.att);
+    d.EntSunLine.CrvNo = 0;
+    d.EntSunLine.x1 = f.F(0);
+    d.EntSunLine.y1 = f.F(1);
+    d.EntSunLine.x2 = f.F(2);
+    d.EntSunLine.y2 = f.F(3);
+  } else if constexpr (std::is_same_v<Entities, TStoreEntities>) {
+    TEntLine& l = AppendEntity(d, kKindLine, d.EntLine, d.EntLineN);
+    l.CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
+    l.x1 = f.F(0);
+    l.y1 = f.F(1);
+    l.x2 = f.F(2);
+    l.y2 = f.F(3);
+  }
+  // Polyline and dimension modes survive a line; what belongs to one entity does not.
+  d.w_Attr = 0;
+  d.w_IPNo = 0;
+}
+
+void TLineDispatch::FillText(TEntText& t, int32_t kind, const TLineFields& f) const {
+  t.no = kind;
+  d_.FillNewText(t);
+  t.x1 = f.F(1);
+  t.y1 = f.F(2);
+  t.x2 = f.F(3);
+  t.y2 = f.F(4);
+  SetText(t.st, f[5]);
+}
+
+void TLineDispatch::Text(const TLineFields& f, int32_t kind) {
+  TDrawData& d = d_;
+  if (d.w_DimFl && kind == kDimTextKind) {
+    TEntDim& dim = AppendEntity(d, kKindDim, d.EntDim, d.EntDimN);
+    dim.lin = d.EntSunLine;
+    dim.lin.CrvNo = 0;
+    d.SetEntAttr(dim.txt.att);
+    FillText(dim.txt, kDimTextKind, f);
+  } else {
+    TEntText& t = AppendEntity(d, kKindText, d.EntText, d.EntTextN);
+    FillText(t, kind, f);
+  }
+}
+
+void TLineDispatch::Solid(const TLineFields& f) {
+  TDrawData& d = d_;
+  const TCorner p1{f.F(1), f.F(2)};
+  const TCorner p2{f.F(3), f.F(4)};
+  const auto solid2 = [&](TCorner a, TCorner b) {
+    TEntSld2& s = AppendEntity(d, kKindSolid2, d.EntSld2, d.EntSld2N);
+    s.Color = d.w_SlCol;
+    s.x1 = a.x;
+    s.y1 = a.y;
+    s.x2 = b.x;
+    s.y2 = b.y;
+  };
+  const auto solid3 = [&](TCorner a, TCorner b, TCorner c) {
+    TEntSld3& s = AppendEntity(d, kKindSolid3, d.EntSld3, d.EntSld3N);
+    s.Color = d.w_SlCol;
+    s.x1 = a.x;
+    s.y1 = a.y;
+    s.x2 = b.x;
+    s.y2 = b.y;
+    s.x3 = c.x;
+    s.y3 = c.y;
+  };
+
+  if (f.n() == 5) {
+    solid2(p1, p2);
+  } else if (f.n() == 7) {
+    const TCorner p3{f.F(5), f.F(6)};
+    if (ReaderSolidCoincide(p1, p2)) {
+      solid2(p1, p3);
+    } else if (ReaderSolidCoincide(p2, p3)) {
+      solid2(p1, p2);
+    } else {
+      solid3(p1, p2, p3);
+    }
+  } else {
+    const TCorner p3{f.F(5), f.F(6)};
+    const TCorner p4{f.F(7), f.F(8)};
+    if (ReaderSolidCoincide(p2, p1) && ReaderSolidCoincide(p3, p1)) {
+      solid2(p1, p4);
+    } else if (ReaderSolidCoincide(p3, p2) && ReaderSolidCoincide(p4, p2)) {
+      solid2(p1, p2);
+    } else if (ReaderSolidCoincide(p1, p2) && ReaderSolidCoincide(p3, p4)) {
+      solid2(p1, p3);
+    } else if (ReaderSolidCoincide(p4, p1) || ReaderSolidCoincide(p4, p2) ||
+               ReaderSolidCoincide(p4, p3)) {
+      solid3(p1, p2, p3);
+    } else if (ReaderSolidCoincide(p3, p1) || ReaderSolidCoincide(p3, p2)) {
+      solid3(p1, p2, p4);
+    } else if (ReaderSolidCoincide(p2, p1)) {
+      solid3(p1, p3, p4);
+    } else {
+      TEntSld4& s = AppendEntity(d, kKindSolid4, d.EntSld4, d.EntSld4N);
+      s.Color = d.w_SlCol;
+      s.x1 = p1.x;
+      s.y1 = p1.y;
+      s.x2 = p2.x;
+      s.y2 = p2.y;
+      s.x3 = p3.x;
+      s.y3 = p3.y;
+      s.x4 = p4.x;
+      s.y4 = p4.y;
+    }
+  }
+}
+
+void TLineDispatch::EndLineBound() {
+  d_.w_Attr = 0;
+  d_.w_IPNo = 0;
+  d_.w_CrvFl = false;
+  d_.w_DimFl = false;
+}
+
+}  // namespace k482
