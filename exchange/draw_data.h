@@ -173,7 +173,8 @@ enum class TReadResult {
 };
 
 // What ReadTempNames hands over while it reads: the string of each text entity and
-// the name of each block entity, in the order of the file.
+// the name of each block entity, in the order of the file. A view is valid only
+// during the call.
 class TNameReceiver {
  public:
   virtual void TextName(std::u16string_view st) = 0;
@@ -300,7 +301,9 @@ class TDrawData {
   // as they are read, and the entity arrays, their counts and the index stay as
   // they were. A job that needs only the names thus takes memory for a block of the
   // file rather than for the drawing. The same result as OpenTempFile; an exception
-  // from names ends the reading with false.
+  // of any type from names ends the reading there with false. The receiver may do
+  // anything with the model meanwhile except read another file into it: copy it,
+  // inspect it, keep a copy.
   bool ReadTempNames(std::u16string_view fn, TNameReceiver& names);
   // OpenTempFile and ReadTempNames telling how the reading ended: true above means
   // TReadResult::Read. A receiver that throws std::bad_alloc ran out of memory.

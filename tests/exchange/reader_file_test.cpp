@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <new>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -371,14 +374,15 @@ TEST(OpenTempFile, UndecodableBytesAreReplacedAndReadingGoesOn) {
 class NameList final : public TNameReceiver {
  public:
   std::vector<std::u16string> texts, blocks;
-  int32_t throwAt = -1;  // the name whose arrival throws, -1 for none
+  int32_t throwAt = -1;                 // the name whose arrival throws, -1 for none
+  std::function<void()> doThrow = [] { throw std::bad_alloc(); };
 
   void TextName(std::u16string_view st) override { Take(texts, st); }
   void BlockName(std::u16string_view nam) override { Take(blocks, nam); }
 
  private:
   void Take(std::vector<std::u16string>& to, std::u16string_view name) {
-    if (static_cast<int32_t>(texts.size() + blocks.size()) == throwAt) throw std::bad_alloc();
+    if (static_cast<int32_t>(texts.size() + blocks.size()) == throwAt) doThrow();
     to.emplace_back(name);
   }
 };
@@ -437,24 +441,76 @@ TEST(ReadTempNames, HandsOverTheNamesThatOpenTempFileStores) {
   EXPECT_EQ(got.blocks, std::vector<std::u16string>(2, U16("ナット M6")));
 }
 
-// A missing file, or a receiver that throws, ends with false; the object then
-// reads as it did before.
+// A missing file, or a receiver that throws whatever it throws, ends with false and
+// tells why; the object then reads as it did before.
 TEST(ReadTempNames, FailuresEndTheReadingAndLeaveTheModelReading) {
   TempDir dir;
   WriteBytes(dir.path() / "f.txt", "ch 0 0 1 0 \"A\r\nBL 0 0 \"B\r\nch 0 0 1 0 \"C\r\n");
   TDrawData d;
   NameList none;
   EXPECT_FALSE(d.ReadTempNames(dir.File("missing.txt"), none));
-  NameList throwing;
-  throwing.throwAt = 1;
-  EXPECT_FALSE(d.ReadTempNames(dir.File("f.txt"), throwing));
-  EXPECT_EQ(throwing.texts, std::vector<std::u16string>{u"A"});
-  EXPECT_TRUE(throwing.blocks.empty());
+  EXPECT_EQ(d.ReadTempNamesResult(dir.File("missing.txt"), none), TReadResult::CannotRead);
+
+  struct Case {
+    const char* name;
+    std::function<void()> doThrow;
+    TReadResult result;
+  };
+  const Case cases[] = {
+      {"bad_alloc", [] { throw std::bad_alloc(); }, TReadResult::OutOfMemory},
+      {"runtime_error", [] { throw std::runtime_error("no"); }, TReadResult::ReceiverFailed},
+      {"int", [] { throw 7; }, TReadResult::ReceiverFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NameList throwing;
+    throwing.throwAt = 1;
+    throwing.doThrow = c.doThrow;
+    EXPECT_EQ(d.ReadTempNamesResult(dir.File("f.txt"), throwing), c.result);
+    EXPECT_EQ(throwing.texts, std::vector<std::u16string>{u"A"});
+    EXPECT_TRUE(throwing.blocks.empty());
+    throwing.texts.clear();
+    EXPECT_FALSE(d.ReadTempNames(dir.File("f.txt"), throwing));
+  }
 
   ASSERT_TRUE(d.OpenTempFile(dir.File("f.txt")));
   EXPECT_EQ(d.EntTextN, 2);
   EXPECT_EQ(d.EntBlkN, 1);
   EXPECT_EQ(d.EntN, 3);
+}
+
+// A receiver may copy the model it is read into, at any line: the copy is a model
+// of its own, which reads, writes and copies again like any other.
+TEST(ReadTempNames, TheModelCopiedFromAReceiverWorks) {
+  TempDir dir;
+  WriteBytes(dir.path() / "f.txt", "lg3\r\nch 0 0 1 0 \"A\r\nBL 0 0 \"B\r\n");
+  class Copier final : public TNameReceiver {
+   public:
+    explicit Copier(const TDrawData& model) : model_(model) {}
+    std::vector<TDrawData> copies;
+    void TextName(std::u16string_view) override { copies.push_back(model_); }
+    void BlockName(std::u16string_view) override { copies.push_back(model_); }
+
+   private:
+    const TDrawData& model_;
+  };
+  auto model = std::make_unique<TDrawData>();
+  Copier copier(*model);
+  ASSERT_TRUE(model->ReadTempNames(dir.File("f.txt"), copier));
+  model.reset();  // the copies outlive the model and its reading
+  ASSERT_EQ(copier.copies.size(), 2u);
+  for (TDrawData& copy : copier.copies) {
+    EXPECT_EQ(copy.CurLGrp, 3);  // read before the copy was made
+    ASSERT_TRUE(copy.OpenTempFile(dir.File("f.txt")));
+    EXPECT_EQ(copy.EntTextN, 1);
+    EXPECT_EQ(copy.EntBlkN, 1);
+    NameList names;
+    ASSERT_TRUE(copy.ReadTempNames(dir.File("f.txt"), names));
+    EXPECT_EQ(names.blocks, std::vector<std::u16string>{u"B"});
+    copy.S_Init();
+    copy.S_LGrp(copy.CurLGrp);
+    EXPECT_TRUE(copy.SaveTempFile(dir.File("back.txt")));
+  }
 }
 
 }  // namespace
