@@ -62,15 +62,20 @@ int InChild(const std::u16string& drawing, bool read, const std::function<bool()
 // glibc serves a large block from a mapping of its own until one such block has
 // been freed; from then on blocks of that size come from the heap, unless the
 // program fixed the threshold. A program that allocates and frees 8 MiB blocks in
-// a loop relies on it.
+// a loop relies on it: were each block mapped anew, every round would fault in
+// its 2048 pages again.
 bool LargeBlocksComeFromTheHeapAfterTheFirst() {
   constexpr size_t kBlock = size_t{8} << 20;
-  std::free(std::malloc(kBlock));
-  const size_t mapped = mallinfo2().hblks;
-  void* block = std::malloc(kBlock);
-  const bool fromHeap = mallinfo2().hblks == mapped;
-  std::free(block);
-  return fromHeap;
+  int mapped = 0;
+  for (int round = 0; round < 20; ++round) {
+    const size_t before = mallinfo2().hblks;
+    auto* block = static_cast<volatile char*>(std::malloc(kBlock));
+    if (block == nullptr) return false;
+    mapped += mallinfo2().hblks != before;
+    block[kBlock / 2] = 1;
+    std::free(const_cast<char*>(block));
+  }
+  return mapped <= 1;
 }
 
 // With a top pad that the program chose, the heap grows by at least that much.
