@@ -3,7 +3,6 @@
 // Windows' own conversion gives), so that both builds read and write the host's
 // Shift_JIS files alike, byte for byte, and nothing is loaded or built at run time.
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -58,35 +57,35 @@ size_t Decode(std::string_view bytes, char16_t* out) noexcept {
   return used;
 }
 
-// The bytes of every UTF-16 unit, as in EncodedUnit: the inverse of the decoding
-// tables, where a unit that several entries hold takes the first in byte order but
-// none of the rows 0xED and 0xEE (copies of characters in the rows 0xFA to 0xFC,
-// which Windows reads and never writes); then the best-fit units; every other unit
-// becomes '?'.
-constexpr std::array<uint16_t, 0x10000> MakeEncoded() {
-  constexpr uint16_t kNone = 0;  // only U+0000 becomes the byte 0x00
-  std::array<uint16_t, 0x10000> encoded{};
-  for (unsigned byte = 0; byte <= 0xFF; ++byte) {
-    if (kLeadRow[byte] == 0 && encoded[kSingle[byte]] == kNone) {
-      encoded[kSingle[byte]] = static_cast<uint16_t>(byte);
-    }
+// The bytes of every UTF-16 unit from U+0080 on, as in EncodedUnit, 0 for the units
+// that become '?': the inverse of the decoding tables, where a unit that several
+// entries hold takes the first in byte order but none of the rows 0xED and 0xEE
+// (copies of characters in the rows 0xFA to 0xFC, which Windows reads and never
+// writes), and the best-fit units. Built by the compiler in some 40,000 steps of
+// constant evaluation, well below clang's limit of about a million: the tables are
+// plain arrays, whose indexing costs no function call.
+struct EncodeTable {
+  uint16_t bytes[0x10000];
+};
+
+constexpr EncodeTable MakeEncodeTable() {
+  EncodeTable table{};
+  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+    uint16_t& bytes = table.bytes[kSingle[byte]];
+    if (kLeadRow[byte] == 0 && bytes == 0) bytes = static_cast<uint16_t>(byte);
   }
   for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
     if (kLeadRow[lead] == 0 || lead == 0xED || lead == 0xEE) continue;
-    const auto& row = kPairs[kLeadRow[lead] - 1];
-    for (unsigned k = 0; k < row.size(); ++k) {
-      if (encoded[row[k]] == kNone) {
-        encoded[row[k]] = static_cast<uint16_t>(lead << 8 | (kFirstTrail + k));
-      }
+    const char16_t* row = kPairs[kLeadRow[lead] - 1];
+    for (unsigned trail = kFirstTrail; trail <= 0xFF; ++trail) {
+      uint16_t& bytes = table.bytes[row[trail - kFirstTrail]];
+      if (bytes == 0) bytes = static_cast<uint16_t>(lead << 8 | trail);
     }
   }
-  for (const EncodedUnit& fit : kBestFit) encoded[fit.unit] = fit.bytes;
-  for (unsigned unit = 1; unit <= 0xFFFF; ++unit) {
-    if (encoded[unit] == kNone) encoded[unit] = '?';
-  }
-  return encoded;
+  for (const EncodedUnit& fit : kBestFit) table.bytes[fit.unit] = fit.bytes;
+  return table;
 }
-constexpr std::array<uint16_t, 0x10000> kEncoded = MakeEncoded();
+constexpr EncodeTable kEncoded = MakeEncodeTable();
 
 }  // namespace
 
@@ -109,7 +108,11 @@ std::string EncodeAnsi(std::u16string_view text) {
   std::string out(text.size() * 2, '\0');
   char* o = out.data();
   for (const char16_t unit : text) {
-    const unsigned bytes = kEncoded[unit];
+    unsigned bytes = unit;
+    if (unit >= 0x80) {
+      bytes = kEncoded.bytes[unit];
+      if (bytes == 0) bytes = '?';
+    }
     if (bytes > 0xFF) *o++ = static_cast<char>(bytes >> 8);
     *o++ = static_cast<char>(bytes & 0xFF);
   }

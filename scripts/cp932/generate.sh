@@ -27,7 +27,13 @@
 #   decodes every byte pair that it accepts to the same unit. It refuses the pairs
 #   no character uses and the lone lead bytes, where Windows gives U+30FB; it
 #   encodes some units otherwise (the characters held twice, in the NEC and the IBM
-#   rows, and a few units Windows does not map), which the script prints.
+#   rows, and a few units Windows does not map), which the script prints. It also
+#   checks that encoding is decoding's inverse as platform/cp932.cpp builds it, but
+#   for the best-fit units, which it lists in the table.
+# The characters and the best-fit mappings are Microsoft's data. How a lead byte
+# before a byte no pair has is read (as one character with it, but for 0x00) is
+# Wine's code, which the Windows build's tests run under; no Windows machine was
+# at hand to compare.
 # Seen with Wine 8.0 (and in the fixture): 0x80 is U+0080, 0xA0 U+F8F0, 0xFD..0xFF
 # U+F8F1..U+F8F3 (Python's codec agrees); 0x81 0x0D is one character, U+30FB, the
 # CR with it; a lead byte at the end of the input or before 0x00 is U+30FB; a

@@ -228,12 +228,12 @@ def write_table(path, single, pair, leads, encoded):
         "",
         "// Every byte on its own. A lead byte on its own (at the end of the text or",
         "// before 0x00) is U+30FB.",
-        "constexpr std::array<char16_t, 256> kSingle = {",
+        "constexpr char16_t kSingle[256] = {",
         *c_rows([single[b][0] for b in range(256)], 8, lambda k: f"{k:02X}"),
         "};",
         "",
         "// The row of kPairs of each lead byte, counted from 1; 0 for the other bytes.",
-        "constexpr std::array<uint8_t, 256> kLeadRow = {",
+        "constexpr uint8_t kLeadRow[256] = {",
     ]
     for k in range(0, 256, 16):
         out.append("    " + " ".join(f"{rows.get(b, 0)}," for b in range(k, k + 16)))
@@ -246,28 +246,28 @@ def write_table(path, single, pair, leads, encoded):
         f"// The unit of each lead byte followed by a trail byte kFirstTrail .. 0xFF, one",
         "// row per lead byte.",
         f"constexpr unsigned kFirstTrail = 0x{FIRST_TRAIL:02X};",
-        f"constexpr std::array<std::array<char16_t, {trails}>, {len(leads)}> kPairs = {{{{",
+        f"constexpr char16_t kPairs[{len(leads)}][{trails}] = {{",
     ]
     for lead in leads:
         units = [pair[(lead, t)][0] for t in range(FIRST_TRAIL, 256)]
-        out.append("    {{")
+        out.append("    {")
         out += c_rows(units, 8, lambda k, lead=lead: f"{lead:02X} {FIRST_TRAIL + k:02X}")
-        out.append("    }},")
+        out.append("    },")
     fits = best_fit(single, pair, leads, encoded)
     out += [
-        "}};",
+        "};",
         "",
         "// The units that no bytes decode to but that Windows writes as the bytes of a",
         "// like character (\"best fit\"), in the order of the units, with their bytes:",
         "// one byte below 0x100, else the lead byte times 0x100 plus the trail byte.",
-        f"constexpr std::array<EncodedUnit, {len(fits)}> kBestFit = {{{{",
+        f"constexpr EncodedUnit kBestFit[{len(fits)}] = {{",
     ]
     for k in range(0, len(fits), 5):
         items = " ".join(
             f"{{0x{u:04X}, 0x{int.from_bytes(data, 'big'):04X}}}," for u, data in fits[k : k + 5]
         )
         out.append(f"    {items}")
-    out += ["}};", "// clang-format on"]
+    out += ["};", "// clang-format on"]
     Path(path).write_text("\n".join(out) + "\n")
 
 
