@@ -1,9 +1,9 @@
 // The seam on POSIX systems (Linux development builds and the command-line tool).
-// The host's files are Japanese, so the "ANSI code page" is code page 932.
+// The host's files are Japanese, so the "ANSI code page" is code page 932, which
+// platform/cp932.cpp converts.
 
 #include <errno.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,13 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/overrides.h"
 #include "platform/platform.h"
@@ -60,22 +57,6 @@ class FileDescriptor {
   int fd_;
 };
 
-// An iconv descriptor closed on every way out.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
-
 bool HasNul(std::u16string_view path) {
   return path.find(u'\0') != std::u16string_view::npos;
 }
@@ -102,171 +83,7 @@ char16_t UpperUnit(char16_t c) {
   return c;
 }
 
-// Code page 932 as iconv decodes it, asked of iconv once per byte and per
-// double-byte pair and kept in tables: iconv's own loop costs several times the
-// lookup, called per run of double-byte characters as the host's texts need.
-// Code page 932 is stateless and maps every character to one UTF-16 code unit.
-class Cp932Table {
- public:
-  static const Cp932Table& Get() {
-    static const Cp932Table table;
-    return table;
-  }
-
-  // Decodes bytes into out[0 ..], which has room for one unit per byte; returns
-  // the units written. An undecodable byte becomes U+FFFD and decoding goes on
-  // with the next byte, as with iconv.
-  size_t Decode(std::string_view bytes, char16_t* out) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    size_t used = 0;
-    size_t i = 0;
-    while (i < size) {
-      // ASCII, which code page 932 maps to itself, eight bytes at a time: most of
-      // the host's file.
-      while (i + 8 <= size) {
-        uint64_t eight;
-        std::memcpy(&eight, p + i, 8);
-        if ((eight & 0x8080808080808080u) != 0) break;
-        for (int k = 0; k < 8; ++k) out[used + k] = p[i + k];
-        used += 8;
-        i += 8;
-      }
-      if (i == size) break;
-      const unsigned char byte = p[i];
-      if (byte < 0x80) {
-        out[used++] = byte;
-        ++i;
-        continue;
-      }
-      const char16_t single = single_[byte];
-      if (single != kLead) {
-        out[used++] = single;
-        ++i;
-        continue;
-      }
-      const char16_t pair = i + 1 < size ? Pair(byte, p[i + 1]) : kNone;
-      out[used++] = pair == kNone ? kReplacement : pair;
-      i += pair == kNone ? 1 : 2;
-    }
-    return used;
-  }
-
- private:
-  static constexpr char16_t kNone = 0;       // no character (no pair maps to U+0000)
-  static constexpr char16_t kLead = 0xFFFF;  // the first byte of a pair (a noncharacter)
-  static constexpr char16_t kReplacement = u'\uFFFD';
-  static constexpr unsigned kFirstTrail = 0x40;  // trail bytes are 0x40 .. 0xFF
-
-  Cp932Table() {
-    static_assert(std::endian::native == std::endian::little,
-                  "iconv writes UTF-16LE straight into char16_t units");
-    single_.fill(kReplacement);
-    const Converter cd("UTF-16LE", "CP932");
-    if (!cd.ok()) return;  // no code page 932 here: every byte above ASCII is replaced
-    for (unsigned b = 0x80; b <= 0xFF; ++b) {
-      const unsigned char one[1] = {static_cast<unsigned char>(b)};
-      char16_t unit = kNone;
-      const int got = Convert(cd, one, 1, unit);
-      if (got == 1) {
-        single_[b] = unit;
-      } else if (got == kIncomplete) {
-        single_[b] = kLead;
-        leadRow_[b] = static_cast<uint8_t>(pairs_.size() / kTrails);
-        pairs_.resize(pairs_.size() + kTrails, kNone);
-        for (unsigned t = kFirstTrail; t <= 0xFF; ++t) {
-          const unsigned char two[2] = {static_cast<unsigned char>(b),
-                                        static_cast<unsigned char>(t)};
-          char16_t pair = kNone;
-          if (Convert(cd, two, 2, pair) == 1)
-            pairs_[leadRow_[b] * kTrails + (t - kFirstTrail)] = pair;
-        }
-      }
-    }
-  }
-
-  char16_t Pair(unsigned char lead, unsigned char trail) const {
-    if (trail < kFirstTrail) return kNone;
-    return pairs_[leadRow_[lead] * kTrails + (trail - kFirstTrail)];
-  }
-
-  static constexpr int kIncomplete = -2;
-  static constexpr size_t kTrails = 0x100 - kFirstTrail;
-
-  // The units that iconv makes of the whole input: 1 for one character, 0 or
-  // more than 1 for anything else, kIncomplete for the start of a character.
-  static int Convert(const Converter& cd, const unsigned char* bytes, size_t size, char16_t& unit) {
-    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);  // a fresh start
-    char16_t units[4];
-    char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
-    char* outPtr = reinterpret_cast<char*>(units);
-    size_t inLeft = size;
-    size_t outLeft = sizeof units;
-    const size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-    if (rc == static_cast<size_t>(-1)) return errno == EINVAL ? kIncomplete : 0;
-    const auto made = static_cast<int>((sizeof units - outLeft) / sizeof(char16_t));
-    if (made == 1) unit = units[0];
-    return made;
-  }
-
-  std::array<char16_t, 0x100> single_{};  // by byte 0x80 .. 0xFF
-  std::array<uint8_t, 0x100> leadRow_{};  // the row in pairs_ of each lead byte
-  std::vector<char16_t> pairs_;           // kTrails units per lead byte
-};
-
 }  // namespace
-
-std::u16string DecodeAnsi(std::string_view bytes) {
-  std::u16string out;
-  DecodeAnsi(bytes, out);
-  return out;
-}
-
-void DecodeAnsi(std::string_view bytes, std::u16string& out) {
-  // Every byte yields at most one code unit (a double-byte character one, an
-  // undecodable byte one U+FFFD), so the result is sized for the bytes and trimmed.
-  // The buffer is kept between pieces: only its growth is filled before use.
-  if (out.size() < bytes.size()) out.resize(bytes.size());
-  out.resize(Cp932Table::Get().Decode(bytes, out.data()));
-}
-std::string EncodeAnsi(std::u16string_view text) {
-  std::string out;
-  if (text.empty()) return out;
-  Converter cd("CP932", "UTF-16LE");
-  if (!cd.ok()) return out;
-  std::string input;
-  input.reserve(text.size() * 2);
-  for (const char16_t c : text) {
-    input.push_back(static_cast<char>(c & 0xFF));
-    input.push_back(static_cast<char>(c >> 8));
-  }
-  out.reserve(text.size() * 2);
-  char* in = input.data();
-  size_t inLeft = input.size();
-  char buffer[4096];
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-    const int error = errno;
-    out.append(buffer, sizeof buffer - outLeft);
-    if (rc != static_cast<size_t>(-1)) break;
-    if (error == E2BIG) continue;
-    // A character the code page lacks (or a lone surrogate) becomes "?"; a surrogate
-    // pair is one character.
-    out.push_back('?');
-    const size_t unit = static_cast<size_t>(in - input.data()) / 2;
-    size_t skip = 1;
-    if (text[unit] >= 0xD800 && text[unit] <= 0xDBFF && unit + 1 < text.size() &&
-        text[unit + 1] >= 0xDC00 && text[unit + 1] <= 0xDFFF) {
-      skip = 2;
-    }
-    skip = std::min(skip * 2, inLeft);
-    in += skip;
-    inLeft -= skip;
-  }
-  return out;
-}
 
 std::u16string UpperLocale(std::u16string_view text) {
   std::u16string out(text);

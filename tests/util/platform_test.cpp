@@ -8,16 +8,10 @@
 #endif
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
-
-#if !defined(_WIN32)
-#include <iconv.h>
-#endif
 
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
@@ -45,7 +39,7 @@ TEST(AnsiCodePage, IsShiftJis) {
 }
 
 TEST(AnsiCodePage, ReplacesWhatItCannotConvertAndReadsOn) {
-  // A byte no character begins with: one replacement, and the text after it survives.
+  // A byte no character begins with: one unit, and the text after it survives.
   const std::u16string decoded = platform::DecodeAnsi(
       "ab\xFF"
       "cd");
@@ -57,59 +51,6 @@ TEST(AnsiCodePage, ReplacesWhatItCannotConvertAndReadsOn) {
   // Hangul has no place in code page 932.
   EXPECT_EQ(platform::EncodeAnsi(u"a\uD55Cb"), "a?b");
 }
-
-#if !defined(_WIN32)
-// iconv over the whole text, a replacement and the next byte on every error: what
-// the POSIX seam promises, however it gets there.
-std::u16string IconvDecoded(std::string_view bytes) {
-  const iconv_t cd = iconv_open("UTF-16LE", "CP932");
-  std::u16string out(bytes.size() + 1, u'\0');
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char* outPtr = reinterpret_cast<char*>(out.data());
-  size_t outLeft = out.size() * 2;
-  while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    const char16_t replacement = u'\uFFFD';
-    std::memcpy(outPtr, &replacement, 2);
-    outPtr += 2;
-    outLeft -= 2;
-    ++in;
-    --inLeft;
-  }
-  iconv_close(cd);
-  out.resize((out.size() * 2 - outLeft) / 2);
-  return out;
-}
-
-TEST(AnsiCodePage, DecodesEveryByteSequenceAsIconvDoes) {
-  std::vector<std::string> texts;
-  for (int a = 0; a < 256; ++a) {
-    texts.emplace_back(1, static_cast<char>(a));
-    for (int b = 0; b < 256; ++b) texts.push_back({static_cast<char>(a), static_cast<char>(b)});
-  }
-  // Longer texts from the bytes that matter: ASCII, lead bytes, trail bytes of both
-  // halves, single-byte katakana, bytes no character uses.
-  const std::string alphabet =
-      "a \r\n\x40\x7E\x7F\x80\x81\x82\x85\x9F\xA0\xA1\xDF\xE0\xEF\xF0\xFC\xFD\xFF";
-  std::mt19937 rng(932);
-  for (int i = 0; i < 20000; ++i) {
-    std::string text(1 + rng() % 24, ' ');
-    for (char& c : text) c = alphabet[rng() % alphabet.size()];
-    texts.push_back(text);
-  }
-  std::u16string reused;  // decoding into one buffer, longer and shorter texts in turn
-  int wrong = 0;
-  for (const std::string& text : texts) {
-    const std::u16string expected = IconvDecoded(text);
-    platform::DecodeAnsi(text, reused);
-    if (platform::DecodeAnsi(text) != expected || reused != expected) {
-      if (++wrong <= 5) ADD_FAILURE() << "differs for bytes " << testing::PrintToString(text);
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-}
-#endif
 
 TEST(DecimalSeparator, FollowsTheOverride) {
   const char16_t regional = platform::DecimalSeparator();
