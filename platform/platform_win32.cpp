@@ -76,7 +76,8 @@ std::u16string DecodeAnsi(std::string_view bytes) {
 void DecodeAnsi(std::string_view bytes, std::u16string& out) {
   out.clear();
   while (!bytes.empty()) {
-    // Cut only after a line feed: 0x0A is never part of a double-byte character.
+    // Cut only after a line feed: 0x0A is never a lead byte, so it always ends a
+    // character.
     size_t piece = bytes.size();
     if (piece > kPiece) {
       const size_t lf = bytes.rfind('\n', kPiece - 1);
