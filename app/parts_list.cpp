@@ -422,7 +422,7 @@ TSpecList TSpecList::Cut(std::span<const std::u16string> lines) {
 
 TSpecList TSpecList::Load(std::u16string_view path) {
   const TextFileContent content = LoadTextFile(path);
-  TSpecList list = content.ok ? Cut(content.lines) : TSpecList();
+  TSpecList list = content.ok() ? Cut(content.lines) : TSpecList();
   list.path_ = path;
   return list;
 }

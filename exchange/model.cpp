@@ -236,7 +236,7 @@ bool TDrawData::SaveTempFile(std::u16string_view fn) const {
       const size_t used = std::min(static_cast<size_t>(t_MemN), t_Mem.size());
       lines.assign(t_Mem.begin(), t_Mem.begin() + static_cast<std::ptrdiff_t>(used));
     }
-    return SaveTextFile(fn, lines, MojiCode);
+    return SaveTextFile(fn, lines, MojiCode) == TextFileStatus::Ok;
   });
   // When writing fails the old file is still there, but it is the host's own input
   // and not an answer: it is removed, so that the host finds the complete answer or
