@@ -176,9 +176,15 @@ int Run(const std::vector<std::u16string>& args) {
   std::future<std::vector<TSpecList>> specLists = std::async(
       std::launch::async | std::launch::deferred, [specFiles] { return LoadSpecLists(specFiles); });
   TNameTally tally;
-  if (!TallyTempFile(tally, exchangePath, options.texts, options.blocks)) {
-    WriteErr("k482-table: cannot read exchange file " + Quoted(exchangePath) + "\n");
-    return kExitFailure;
+  switch (TallyTempFile(tally, exchangePath, options.texts, options.blocks)) {
+    case TReadResult::Read:
+      break;
+    case TReadResult::OutOfMemory:
+      throw std::bad_alloc();  // reported as memory running out anywhere in the job
+    case TReadResult::CannotRead:
+    case TReadResult::ReceiverFailed:
+      WriteErr("k482-table: cannot read exchange file " + Quoted(exchangePath) + "\n");
+      return kExitFailure;
   }
   tally.SortNames();
 
