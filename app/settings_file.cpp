@@ -1,5 +1,7 @@
 #include "app/settings_file.h"
 
+#include <new>
+
 #include "util/myfunc.h"
 #include "util/textfile.h"
 
@@ -15,6 +17,7 @@ Settings ReadSettingsFile(std::u16string_view path) {
   Settings settings;
   if (!FileThere(path)) return settings;
   const TextFileContent content = LoadTextFile(path);
+  if (content.status == TextFileStatus::OutOfMemory) throw std::bad_alloc();
   if (!content.ok()) return settings;
 
   const auto& lines = content.lines;
