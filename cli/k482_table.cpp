@@ -15,6 +15,7 @@
 
 #include "app/html_table.h"
 #include "app/parts_list.h"
+#include "cli/heap_reserve.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
 
@@ -171,7 +172,7 @@ int Run(const std::vector<std::u16string>& args) {
   // drawing is built. The spec lists need no tally: a second thread reads and cuts
   // them meanwhile.
   const std::u16string& exchangePath = options.files.front();
-  const platform::HeapReserve heap(JobHeapBytes(exchangePath));
+  const cli::HeapReserve heap(JobHeapBytes(exchangePath));
   const std::span<const std::u16string> specFiles(options.files.begin() + 1, options.files.end());
   std::future<std::vector<TSpecList>> specLists = std::async(
       std::launch::async | std::launch::deferred, [specFiles] { return LoadSpecLists(specFiles); });

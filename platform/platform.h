@@ -1,7 +1,8 @@
 #pragma once
 // The seam to the operating system. One implementation for Win32
 // (platform_win32.cpp) and one for POSIX (platform_posix.cpp); no other folder but
-// app/win32/ calls the operating system directly.
+// app/win32/ calls the operating system directly, apart from k482-table's own heap
+// settings (cli/heap_reserve.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -54,23 +55,6 @@ class HeapGrowth {
 
  private:
   uintptr_t present_ = 0;  // the end of the heap when its pages were last made present
-};
-
-// While it lives, the heap holds `bytes` more, grown at once with its pages made
-// present (large pages where offered), and keeps what it holds: nothing goes back
-// to the system, blocks up to 32 MiB come from the heap as well, and every thread
-// allocates from it. For a job that allocates about that much in many pieces and
-// frees them again, which then takes a few page faults instead of one per 4 KiB.
-// Linux with glibc, through settings of the whole process: M_MMAP_THRESHOLD and
-// M_TRIM_THRESHOLD, whose defaults are put back after, and M_ARENA_MAX = 1, which
-// glibc keeps for the rest of the process. Meant for a program's own job, not for a
-// library call; elsewhere nothing happens.
-class HeapReserve {
- public:
-  explicit HeapReserve(size_t bytes) noexcept;
-  ~HeapReserve();
-  HeapReserve(const HeapReserve&) = delete;
-  HeapReserve& operator=(const HeapReserve&) = delete;
 };
 
 // --- files (paths are UTF-16 texts) ---------------------------------------------

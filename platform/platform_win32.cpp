@@ -145,8 +145,6 @@ void AdviseLargePages(void*, size_t) noexcept {
 HeapGrowth::HeapGrowth(size_t) noexcept {}
 HeapGrowth::~HeapGrowth() = default;
 void HeapGrowth::Prefault() noexcept {}
-HeapReserve::HeapReserve(size_t) noexcept {}
-HeapReserve::~HeapReserve() = default;
 
 char16_t DecimalSeparator() {
   if (const auto forced = ForcedDecimalSeparator()) return *forced;
