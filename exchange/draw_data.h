@@ -183,6 +183,18 @@ class TNameReceiver {
   ~TNameReceiver() = default;
 };
 
+// The Esc poll of the walks (S_EntAll, S_EntAllp): asked at intervals while a walk
+// runs, true abandons it. The walks without a poll of their own read the Esc key's
+// asynchronous state (Windows: Esc pressed in any program counts); a tool that has
+// its own way to cancel, or none, passes its own poll.
+class TEscPoll {
+ public:
+  virtual bool Pressed() = 0;
+
+ protected:
+  ~TEscPoll() = default;
+};
+
 // The drawing model and its exchange with the host. One object serves one thread.
 class TDrawData {
  public:
@@ -413,9 +425,15 @@ class TDrawData {
   // buffer. Both end with the current layer group and layer.
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                 int32_t a7, int32_t a8);
-  // As S_EntAll, with the polylines rebuilt from the lines' curve numbers, written last.
+  // As S_EntAll, with the polylines rebuilt from the lines' curve numbers, written last
+  // (polled for Esc once more before each curve number).
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                  int32_t a7, int32_t a8);
+  // The same walks asking esc instead of the keyboard, at the same points.
+  void S_EntAll(TEscPoll& esc, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                int32_t a6, int32_t a7, int32_t a8);
+  void S_EntAllp(TEscPoll& esc, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                 int32_t a6, int32_t a7, int32_t a8);
 
   // --- entity-adding interface: attribute setters and display colours ----------------
   // They choose what the adders give the next entities and write no line. The mode
@@ -582,16 +600,6 @@ class TDrawData {
   struct TEntOverrides {
     int32_t lgrp, lay, col, ltp, wid, tcol, mbs, scol;
   };
-  // The Esc poll of the walks. The public walks poll the keyboard; tests pass their
-  // own poll to press Esc at a chosen point of a walk.
-  struct TEscPoll {
-    virtual bool Pressed() = 0;
-
-   protected:
-    ~TEscPoll() = default;
-  };
-  void S_EntAllWith(TEscPoll& esc, const TEntOverrides& o);
-  void S_EntAllpWith(TEscPoll& esc, const TEntOverrides& o);
   // Index entry i through the re-emitter of its kind; a line as a single line.
   void S_EntIndexed(int32_t i, const TEntOverrides& o);
   // The line that index entry i refers to, or nullptr when the entry is no line or
