@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -106,14 +105,5 @@ DeleteResult DeleteFileAt(std::u16string_view path);
 
 // Full path of the running executable (Win32: GetModuleFileNameW).
 std::u16string ProgramPath();
-
-// --- test overrides -----------------------------------------------------------
-// Tests replace the regional decimal separator and the Esc state; std::nullopt
-// returns to the platform's answer. These are the only mutable globals.
-void OverrideDecimalSeparator(std::optional<char16_t> separator);
-void OverrideEscState(std::optional<bool> down);
-// Tests inject write failures: the next `count` calls of WriteFileAtomic fail after
-// writing `bytesBeforeFailure` bytes of the temporary file.
-void OverrideWriteFailure(int count, size_t bytesBeforeFailure = 0);
 
 }  // namespace k482::platform

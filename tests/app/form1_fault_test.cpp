@@ -17,10 +17,10 @@
 
 #include "app/form1.h"
 #include "app/view.h"
-#include "platform/platform.h"
 #include "tests/app/fake_view.h"
 #include "tests/faults/small_mount.h"
 #include "tests/support/failing_allocation.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -284,7 +284,7 @@ TEST_F(OutOfMemory, OnOkNothingButTheWholeTableIsHandedBack) {
 
 class SettingsWriteFaults : public ::testing::Test {
  protected:
-  void TearDown() override { platform::OverrideWriteFailure(0); }
+  void TearDown() override { test::OverrideWriteFailure(0); }
 };
 
 TEST_F(SettingsWriteFaults, CutOffAnywhereKeepsThePreviousFile) {
@@ -306,7 +306,7 @@ TEST_F(SettingsWriteFaults, CutOffAnywhereKeepsThePreviousFile) {
        {size_t{0}, size_t{1}, size_t{3}, next.size() / 2, next.size() - 1, next.size()}) {
     SCOPED_TRACE("cut after " + std::to_string(cut));
     WriteBytes(dat, previous);
-    platform::OverrideWriteFailure(1, cut);
+    test::OverrideWriteFailure(1, cut);
     EXPECT_FALSE(form.SaveDatFile());
     EXPECT_EQ(ReadBytes(dat), previous);
     EXPECT_EQ(test::FolderEntries(dir.path()), std::vector<std::string>{"k482.dat"})
@@ -315,7 +315,7 @@ TEST_F(SettingsWriteFaults, CutOffAnywhereKeepsThePreviousFile) {
 
   // Without a previous file a failed save leaves none: the next start takes the defaults.
   fs::remove(dat);
-  platform::OverrideWriteFailure(1, next.size() / 2);
+  test::OverrideWriteFailure(1, next.size() / 2);
   EXPECT_FALSE(form.SaveDatFile());
   EXPECT_TRUE(test::FolderEntries(dir.path()).empty());
 }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "exchange/draw_data.h"
-#include "platform/platform.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reader_feed.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -289,7 +289,7 @@ TEST(SaveTempFile, FailedWriteLeavesNoFileForTheHost) {
   WriteBytes(path, "hq\r\n");  // the host's own file, not an answer
   TDrawData d;
   d.SendMem(u"lg1");
-  platform::OverrideWriteFailure(1, 2);
+  test::OverrideWriteFailure(1, 2);
   EXPECT_FALSE(d.SaveTempFile(dir.File("JWC_TEMP.TXT")));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no partial temporary either

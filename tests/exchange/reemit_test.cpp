@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
-#include "platform/platform.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reemit_reference.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -89,8 +89,8 @@ void Keep(TDrawData& d, Walk walk, TEscPoll& esc) {
 
 class Reemit : public ::testing::Test {
  protected:
-  void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
-  void TearDown() override { platform::OverrideDecimalSeparator(std::nullopt); }
+  void SetUp() override { test::OverrideDecimalSeparator(u'.'); }
+  void TearDown() override { test::OverrideDecimalSeparator(std::nullopt); }
 
   ScriptedEsc keyUp;  // Esc never pressed
 };
@@ -513,13 +513,13 @@ TEST_F(Reemit, WalksWithoutAPollReadTheEscKey) {
       TDrawData d;
       AddPlainLine(d, 1, 0);
       Prime(d);
-      platform::OverrideEscState(down);
+      test::OverrideEscState(down);
       if (walk == Walk::All) {
         d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
       } else {
         d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
       }
-      platform::OverrideEscState(std::nullopt);
+      test::OverrideEscState(std::nullopt);
       EXPECT_EQ(Buffer(d), down ? Lines{} : Lines{LineText(1)});
     }
   }

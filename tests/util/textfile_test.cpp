@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 #include "util/textfile.h"
 
@@ -139,7 +139,7 @@ TEST(SaveTextFile, ReadsBackAsWritten) {
 TEST(SaveTextFile, FailureLeavesTheOldFile) {
   TempDir dir;
   WriteBytes(dir.path() / "t.txt", "old\r\n");
-  platform::OverrideWriteFailure(1, 2);
+  test::OverrideWriteFailure(1, 2);
   EXPECT_EQ(SaveTextFile(dir.File("t.txt"), {u"new"}, true), TextFileStatus::CannotWrite);
   EXPECT_EQ(ReadBytes(dir.path() / "t.txt"), "old\r\n");
   EXPECT_EQ(SaveTextFile(dir.File("no/t.txt"), {u"new"}, true), TextFileStatus::CannotWrite);
