@@ -202,9 +202,12 @@ class TDrawData {
   TDrawData();
   // Releases the arrays (DataFree).
   virtual ~TDrawData();
-  // Copies everything, working state included.
+  // Copies everything, working state included. When memory runs out an assignment
+  // throws std::bad_alloc and leaves the target as it was.
   TDrawData(const TDrawData&) = default;
-  TDrawData& operator=(const TDrawData&) = default;
+  TDrawData& operator=(const TDrawData& other);
+  TDrawData(TDrawData&&) noexcept = default;
+  TDrawData& operator=(TDrawData&&) noexcept = default;
 
   // --- header values, set by the file's header lines ----------------------------
   bool MojiCode = false;  // the file was read as UTF-8 and is written back so

@@ -54,6 +54,14 @@ TDrawData::~TDrawData() {
   DataFree();
 }
 
+TDrawData& TDrawData::operator=(const TDrawData& other) {
+  // Copied whole first: running out of memory then leaves this object as it was,
+  // where member by member it would leave counts beside arrays of another size.
+  TDrawData copy(other);
+  *this = std::move(copy);
+  return *this;
+}
+
 void TDrawData::DataInit() {
   // The writer's part of the working state starts as S_Init leaves it; the reader's
   // pending values start cleared.
