@@ -83,7 +83,10 @@ void TForm1::FormShow() {
   view_.SetStatus(u"");
   OKflag = false;
   Drw = std::make_unique<TDrawData>();
-  Drw->OpenTempFile(programFolder_ + std::u16string(kTempFileName));
+  // A file that cannot be read leaves the model empty, and OK then finds nothing to
+  // tally; a drawing read in part would give a table that lacks its rest.
+  drawingOutOfMemory_ = Drw->OpenTempFileResult(programFolder_ + std::u16string(kTempFileName)) ==
+                        TReadResult::OutOfMemory;
   Drw->S_Init();
   dialogFolder_ = sgpath;
   view_.SetChecked(FormView::Check::Texts, cb1 != 0);
@@ -147,6 +150,7 @@ void TForm1::FormClose() {
 // to the copy, or the copy itself, leaves JWC_TEMP.TXT as the host wrote it, and
 // the user is never told to paste what was not copied.
 std::u16string_view TForm1::RunJob() {
+  if (drawingOutOfMemory_) return kOutOfMemory;
   try {
     const std::vector<std::u16string> table = BuildTable();
     // The two commands only fill the buffer; taking them before the copy keeps a

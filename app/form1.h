@@ -34,6 +34,10 @@ class TForm1 {
   TForm1& operator=(const TForm1&) = delete;
 
   // --- event handlers ---------------------------------------------------------
+  // Memory running out while the settings are read throws std::bad_alloc: the
+  // window then ends without writing anything, rather than run the job, and save the
+  // settings, without the user's spec lists. Memory running out while the drawing is
+  // read is kept for OK, which then reports it.
   void FormShow();
   void Button1Click();  // OK
   void Button2Click();  // cancel
@@ -43,9 +47,10 @@ class TForm1 {
   // anything else that is no file are passed over.
   void ListBox1DropFiles(std::span<const std::u16string> paths);
   // Runs the job when OKflag is set, then frees the drawing and writes the
-  // settings. Runs once; later calls do nothing. When the job fails or the table
-  // cannot be put on the clipboard, the user is told so and JWC_TEMP.TXT is left
-  // as it was, which the host takes for a cancel.
+  // settings. Runs once; later calls do nothing. When the job fails (memory ran out
+  // while FormShow read the drawing, while the spec lists were read or while the
+  // table was built) or the table cannot be put on the clipboard, the user is told so
+  // and JWC_TEMP.TXT is left as it was, which the host takes for a cancel.
   void FormClose();
 
   // --- the settings file ----------------------------------------------------------
@@ -79,6 +84,7 @@ class TForm1 {
   std::u16string programPath_;
   std::u16string programFolder_;
   std::u16string dialogFolder_;
+  bool drawingOutOfMemory_ = false;  // FormShow could not hold the whole drawing
   bool closed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "util/myfunc.h"
 #include "util/textfile.h"
@@ -195,7 +196,7 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
   }
 }
 
-bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks) {
+TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks) {
   // The names are added in batches, so that the index can fetch ahead as TallyNames
   // lets it; a name read is gone with its line, so a batch keeps a copy.
   class Receiver final : public TNameReceiver {
@@ -229,11 +230,15 @@ bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool
     std::array<size_t, kNameBatch + 1> ends_{};  // name i is chars_[ends_[i] .. ends_[i + 1])
     int32_t names_ = 0;
   };
-  Receiver receiver(tally, texts, blocks);
-  TDrawData drw;
-  if (!drw.ReadTempNames(path, receiver)) return false;
-  receiver.Flush();
-  return true;
+  try {
+    Receiver receiver(tally, texts, blocks);
+    TDrawData drw;  // holds the header and attribute state of the reading, no entity
+    const TReadResult result = drw.ReadTempNamesResult(path, receiver);
+    if (result == TReadResult::Read) receiver.Flush();
+    return result;
+  } catch (const std::bad_alloc&) {
+    return TReadResult::OutOfMemory;
+  }
 }
 
 // --- cells and keys ------------------------------------------------------------------
@@ -422,7 +427,10 @@ TSpecList TSpecList::Cut(std::span<const std::u16string> lines) {
 
 TSpecList TSpecList::Load(std::u16string_view path) {
   const TextFileContent content = LoadTextFile(path);
-  TSpecList list = content.ok ? Cut(content.lines) : TSpecList();
+  // Running out of memory says nothing about the file: it ends the job, as it does
+  // everywhere else in the builders, and is never taken for a file to skip.
+  if (content.status == TextFileStatus::OutOfMemory) throw std::bad_alloc();
+  TSpecList list = content.ok() ? Cut(content.lines) : TSpecList();
   list.path_ = path;
   return list;
 }

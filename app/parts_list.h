@@ -13,6 +13,14 @@
 //
 // Results are exactly those of the simple algorithms (a linear search per name, a
 // selection sort, a scan of the tally per spec line); the work is near-linear.
+//
+// Failures. A spec-list file that cannot be read is a result (TSpecList::ok(),
+// PutSpecTable's false, BuildPartsTable's unreadable list): the builders skip it.
+// Memory running out is never taken for that: wherever it runs out here - a spec
+// list being read included - std::bad_alloc passes to the caller, which ends the job
+// at its own boundary (the window's OK path, k482-table's main), since a table that
+// lacks a file's rows is no answer. MatchKey's std::runtime_error passes the same
+// way. TallyTempFile, which reads the exchange file, reports by its result instead.
 
 #include <cstdint>
 #include <memory>
@@ -63,7 +71,8 @@ class TNameTally {
   template <typename NameAt>
   void AddAll(int32_t count, NameAt nameAt);
   friend void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks);
-  friend bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks);
+  friend TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts,
+                                   bool blocks);
 
   TNameIndex index_;        // name -> position in NList
   bool indexValid_ = true;  // false after SortNames until the next AddName
@@ -76,9 +85,10 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
 // The same tally straight from the exchange file at path, without building the
 // drawing, for a job that needs nothing else of it: memory for a block of the file
 // instead of a record per entity. Once ordered it equals that of OpenTempFile and
-// TallyNames; before, texts and blocks stand in the order the file has them. False
-// when the file cannot be read (OpenTempFile's result).
-bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks);
+// TallyNames; before, texts and blocks stand in the order the file has them. The
+// result tells how the reading ended, memory running out included; unless it is
+// TReadResult::Read the tally holds only some of the file's names.
+TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks);
 
 // A spec-list file read and cut into fields ahead of the table: the part of the
 // table's work that needs no tally, which a job may do on another thread while the
@@ -87,7 +97,8 @@ bool TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool
 class TSpecList {
  public:
   // The file at path, loaded with its byte-order mark or in the ANSI code page;
-  // ok() is false when it could not be read.
+  // ok() is false when it could not be read. Memory running out while it is read
+  // throws std::bad_alloc.
   static TSpecList Load(std::u16string_view path);
   // The lines of a file already loaded.
   static TSpecList Cut(std::span<const std::u16string> lines);
@@ -136,7 +147,8 @@ class TPartsTable {
 
   // The rows of one spec-list file: loaded with its byte-order mark or in the ANSI
   // code page, every line cut to its first 4096 code units. False when the file
-  // could not be read; it then adds nothing.
+  // could not be read; it then adds nothing. Memory running out, while the file is
+  // read too, throws std::bad_alloc.
   bool PutSpecTable(std::u16string_view path);
   // The rows for the lines of a spec-list file already loaded (each is cut to its
   // first 4096 code units as well).
@@ -182,7 +194,7 @@ std::u16string TextCell(std::u16string_view text);
 // The key under which a name and a spec line's first field are matched: blanks and
 // control characters removed, then upper-cased in the user's locale. Should the
 // platform refuse the casing, UpperText's std::runtime_error passes through this
-// and the table builders; nothing else here throws.
+// and the table builders; besides it only std::bad_alloc is thrown here.
 std::u16string MatchKey(std::u16string_view name);
 
 }  // namespace k482

@@ -1,5 +1,7 @@
 #include "app/settings_file.h"
 
+#include <new>
+
 #include "util/myfunc.h"
 #include "util/textfile.h"
 
@@ -15,7 +17,8 @@ Settings ReadSettingsFile(std::u16string_view path) {
   Settings settings;
   if (!FileThere(path)) return settings;
   const TextFileContent content = LoadTextFile(path);
-  if (!content.ok) return settings;
+  if (content.status == TextFileStatus::OutOfMemory) throw std::bad_alloc();
+  if (!content.ok()) return settings;
 
   const auto& lines = content.lines;
   if (lines.size() > 0) settings.left = TextToInt(lines[0]);
@@ -44,7 +47,7 @@ std::vector<std::u16string> SettingsLines(const Settings& settings) {
 }
 
 bool WriteSettingsFile(std::u16string_view path, const Settings& settings) {
-  return SaveTextFile(path, SettingsLines(settings), /*utf8Bom=*/true);
+  return SaveTextFile(path, SettingsLines(settings), /*utf8Bom=*/true) == TextFileStatus::Ok;
 }
 
 }  // namespace k482

@@ -27,7 +27,8 @@ struct Settings {
 
 // The settings in the file at path. Lines the file lacks keep their defaults; a
 // line that is no integer reads as 0; empty file lines are dropped. A missing or
-// unreadable file gives the defaults.
+// unreadable file gives the defaults; memory running out while it is read throws
+// std::bad_alloc, since the defaults would stand for a list the user did not empty.
 Settings ReadSettingsFile(std::u16string_view path);
 
 // The file's lines for these settings.

@@ -8,13 +8,10 @@
 #include <cstdint>
 
 #include "exchange/draw_data.h"
-#include "tests/exchange/access.h"
 #include "tests/exchange/reemit_reference.h"
 
 namespace k482 {
 namespace {
-
-using A = TDrawDataTestAccess;
 
 // Polylines of two members each, stored as the reader stores them (members side by
 // side, curve numbers ascending), with a circle after every tenth polyline and the
@@ -46,13 +43,13 @@ void Run(benchmark::State& state, Walk walk) {
     test::ScriptedEsc esc;  // Esc never goes down
     switch (walk) {
       case Walk::Fast:
-        A::S_EntAllp(d, esc, -1, -1, -1, -1, -1, -1, -1, 0);
+        d.S_EntAllp(esc, -1, -1, -1, -1, -1, -1, -1, 0);
         break;
       case Walk::Reference:
         test::ReferenceEntAllp(d, esc, -1, -1, -1, -1, -1, -1, -1, 0);
         break;
       case Walk::Single:
-        A::S_EntAll(d, esc, -1, -1, -1, -1, -1, -1, -1, 0);
+        d.S_EntAll(esc, -1, -1, -1, -1, -1, -1, -1, 0);
         break;
     }
     benchmark::DoNotOptimize(d.t_MemN);

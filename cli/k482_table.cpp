@@ -5,6 +5,7 @@
 // byte-order mark. It never writes the exchange file.
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <future>
 #include <new>
@@ -15,6 +16,8 @@
 
 #include "app/html_table.h"
 #include "app/parts_list.h"
+#include "cli/heap_reserve.h"
+#include "cli/job_failure.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
 
@@ -28,7 +31,8 @@ namespace {
 
 // Exit statuses.
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // the exchange file or the output could not be used
+constexpr int kExitFailure = 1;  // the exchange file or the output could not be used, or
+                                 // the job failed (memory ran out, the names' casing)
 constexpr int kExitUsage = 2;    // bad command line, or nothing to tally
 
 constexpr std::string_view kUsage =
@@ -48,8 +52,8 @@ constexpr std::string_view kUsage =
     "  --          take every later argument as a file name\n"
     "\n"
     "Exit status: 0 done (spec-list files that cannot be read are skipped with a\n"
-    "message), 1 the exchange file or FILE cannot be used or memory ran out, 2 bad\n"
-    "command line or nothing to tally.\n";
+    "message), 1 the exchange file or FILE cannot be used or the job failed (memory\n"
+    "ran out: nothing is written), 2 bad command line or nothing to tally.\n";
 
 struct Options {
   bool texts = false;
@@ -171,14 +175,20 @@ int Run(const std::vector<std::u16string>& args) {
   // drawing is built. The spec lists need no tally: a second thread reads and cuts
   // them meanwhile.
   const std::u16string& exchangePath = options.files.front();
-  const platform::HeapReserve heap(JobHeapBytes(exchangePath));
+  const cli::HeapReserve heap(JobHeapBytes(exchangePath));
   const std::span<const std::u16string> specFiles(options.files.begin() + 1, options.files.end());
   std::future<std::vector<TSpecList>> specLists = std::async(
       std::launch::async | std::launch::deferred, [specFiles] { return LoadSpecLists(specFiles); });
   TNameTally tally;
-  if (!TallyTempFile(tally, exchangePath, options.texts, options.blocks)) {
-    WriteErr("k482-table: cannot read exchange file " + Quoted(exchangePath) + "\n");
-    return kExitFailure;
+  switch (TallyTempFile(tally, exchangePath, options.texts, options.blocks)) {
+    case TReadResult::Read:
+      break;
+    case TReadResult::OutOfMemory:
+      throw std::bad_alloc();  // reported as memory running out anywhere in the job
+    case TReadResult::CannotRead:
+    case TReadResult::ReceiverFailed:
+      WriteErr("k482-table: cannot read exchange file " + Quoted(exchangePath) + "\n");
+      return kExitFailure;
   }
   tally.SortNames();
 
@@ -202,12 +212,14 @@ int Run(const std::vector<std::u16string>& args) {
   return kExitOk;
 }
 
-// Run, with memory running out reported as a failure like any other.
+// Run, with what the job throws reported as a failure like any other. Memory running
+// out, wherever it does, ends the job before a byte of the table is written: the
+// table goes out whole or not at all.
 int RunReported(const std::vector<std::u16string>& args) {
   try {
     return Run(args);
-  } catch (const std::bad_alloc&) {
-    WriteErr("k482-table: out of memory\n");
+  } catch (const std::exception& failure) {
+    cli::ReportJobFailure(failure, stderr);
     return kExitFailure;
   }
 }

@@ -82,37 +82,41 @@ void TDrawData::A_Arc(double ax, double ay, double ar, double asa, double aea, d
 void TDrawData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
                        std::u16string_view am) {
   if (IsVoidText(ax2, ay2, am)) return;
-  TEntText& rec = AppendEntity(*this, kKindText, EntText, EntTextN);
-  rec.no = TextKindOrDefault(ano);
-  FillNewText(rec);
-  rec.x1 = ax1;
-  rec.y1 = ay1;
-  rec.x2 = ax2;
-  rec.y2 = ay2;
-  SetText(rec.st, am);  // unstripped: the stripped text only decides the refusal
+  // Made whole before it is added, texts included: running out of memory adds nothing.
+  TEntText text;
+  SetEntAttr(text.att);
+  text.no = TextKindOrDefault(ano);
+  FillNewText(text);
+  text.x1 = ax1;
+  text.y1 = ay1;
+  text.x2 = ax2;
+  text.y2 = ay2;
+  SetText(text.st, am);  // unstripped: the stripped text only decides the refusal
+  AppendEntity(*this, kKindText, EntText, EntTextN) = std::move(text);
 }
 
 void TDrawData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                       double tx2, double ty2, std::u16string_view m) {
   if (IsVoidDim(lx1, ly1, lx2, ly2, tx2, ty2)) return;
-  std::u16string text = IsBlankText(m) ? DimLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  // Made whole before it is added, as a text is.
+  TEntDim dim;
+  SetEntAttr(dim.att);
+  SetEntAttr(dim.lin.att);
+  dim.lin.CrvNo = 0;
+  dim.lin.x1 = lx1;
+  dim.lin.y1 = ly1;
+  dim.lin.x2 = lx2;
+  dim.lin.y2 = ly2;
 
-  TEntDim& rec = AppendEntity(*this, kKindDim, EntDim, EntDimN);
-  SetEntAttr(rec.lin.att);
-  rec.lin.CrvNo = 0;
-  rec.lin.x1 = lx1;
-  rec.lin.y1 = ly1;
-  rec.lin.x2 = lx2;
-  rec.lin.y2 = ly2;
-
-  SetEntAttr(rec.txt.att);
-  rec.txt.no = kDimTextKind;
-  FillNewText(rec.txt);
-  rec.txt.x1 = tx1;
-  rec.txt.y1 = ty1;
-  rec.txt.x2 = tx2;
-  rec.txt.y2 = ty2;
-  rec.txt.st = std::move(text);
+  SetEntAttr(dim.txt.att);
+  dim.txt.no = kDimTextKind;
+  FillNewText(dim.txt);
+  dim.txt.x1 = tx1;
+  dim.txt.y1 = ty1;
+  dim.txt.x2 = tx2;
+  dim.txt.y2 = ty2;
+  dim.txt.st = IsBlankText(m) ? DimLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  AppendEntity(*this, kKindDim, EntDim, EntDimN) = std::move(dim);
 }
 
 void TDrawData::A_Solid2(double ax1, double ay1, double ax2, double ay2) {

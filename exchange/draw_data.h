@@ -184,16 +184,35 @@ class TNameReceiver {
   ~TNameReceiver() = default;
 };
 
-// The drawing model and its exchange with the host. One object serves one thread.
+// The Esc poll of the walks (S_EntAll, S_EntAllp): asked at intervals while a walk
+// runs, true abandons it. The walks without a poll of their own read the Esc key's
+// asynchronous state (Windows: Esc pressed in any program counts); a tool that has
+// its own way to cancel, or none, passes its own poll.
+class TEscPoll {
+ public:
+  virtual bool Pressed() = 0;
+
+ protected:
+  ~TEscPoll() = default;
+};
+
+// The drawing model and its exchange with the host.
+//
+// One object serves one thread at a time: it has no locks, and no two threads may
+// call it, or read its fields while it is called, at once. (Reading the exchange file
+// may decode ahead on a second thread of its own, which ends before the call returns.)
 class TDrawData {
  public:
   // An empty model (DataInit); its writer state as S_Init leaves it.
   TDrawData();
   // Releases the arrays (DataFree).
   virtual ~TDrawData();
-  // Copies everything, working state included.
+  // Copies everything, working state included. When memory runs out an assignment
+  // throws std::bad_alloc and leaves the target as it was.
   TDrawData(const TDrawData&) = default;
-  TDrawData& operator=(const TDrawData&) = default;
+  TDrawData& operator=(const TDrawData& other);
+  TDrawData(TDrawData&&) noexcept = default;
+  TDrawData& operator=(TDrawData&&) noexcept = default;
 
   // --- header values, set by the file's header lines ----------------------------
   bool MojiCode = false;  // the file was read as UTF-8 and is written back so
@@ -279,7 +298,9 @@ class TDrawData {
 
   // --- life cycle, index and command buffer ----------------------------------------
   // Every field to its initial value (header defaults, layer tables of 16 and 256
-  // entries, all arrays and counts empty), except RGB.
+  // entries, all arrays and counts empty), except RGB. When memory runs out it throws
+  // std::bad_alloc part way, the counts, arrays and index still agreeing: call it
+  // again before the object is used.
   void DataInit();
   // Releases the tables and arrays; counts stay. Then fit only for DataInit or the end.
   void DataFree();
@@ -293,8 +314,11 @@ class TDrawData {
   // a1 := a2, all seven fields.
   void CopyEntAttr(TEntAttr& a1, const TEntAttr& a2) const;
   // Reads the exchange file fn on top of what the model holds: encoding by its
-  // byte-order mark (UTF-8, UTF-16), otherwise the ANSI code page. False when the
-  // file is missing or cannot be read; a failure part way keeps what was read.
+  // byte-order mark (UTF-8, UTF-16), otherwise the ANSI code page. Reals are read
+  // with "." as the only decimal point, whatever the regional settings. False when
+  // the file is missing or cannot be read. A failure part way (a read error, memory
+  // running out) keeps what the lines before it gave - header values, attributes and
+  // entities, counts, arrays and index agreeing - and reads nothing after it.
   bool OpenTempFile(std::u16string_view fn);
   // Reads fn as OpenTempFile does, header, layers, attributes and modes alike, but
   // keeps no entity: the string of each text and the name of each block go to names
@@ -311,7 +335,8 @@ class TDrawData {
   TReadResult ReadTempNamesResult(std::u16string_view fn, TNameReceiver& names);
   // Writes the command buffer to fn ("hq" alone when empty), CR LF after each line,
   // UTF-8 with the mark when MojiCode, else the ANSI code page. The file is replaced
-  // whole; on any failure fn is removed and the result is false.
+  // whole; on any failure, memory running out included, fn is removed and the result
+  // is false. The buffer stays as it is either way.
   bool SaveTempFile(std::u16string_view fn) const;
   // Resets the writer: every force flag set, remembered values to their start
   // values. The drawing and the buffer stay. Call it after reading, before writing.
@@ -321,6 +346,14 @@ class TDrawData {
   // Appends the comment line "h#" + s.
   void S_Comment(std::u16string_view s);
 
+  // --- the commands (attribute and entity commands, walks) ---------------------------
+  // Reals are written by FloatToText: 15 significant digits with the decimal
+  // separator of the user's regional settings, which the reader does not take
+  // unless it is ".". When memory runs out a command throws std::bad_alloc: a line
+  // goes into the buffer whole or not at all, and a remembered value changes only
+  // with its line; a command of several lines (S_Dim, S_PLine, the walks) keeps
+  // those it appended before. StopExchange drops the whole buffer.
+  //
   // --- attribute commands ----------------------------------------------------------
   // Each appends its line only when the value differs from the one it last wrote or
   // S_Init forced it. A mode of 1 maps a colour or line-type number of the external
@@ -416,9 +449,15 @@ class TDrawData {
   // buffer. Both end with the current layer group and layer.
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                 int32_t a7, int32_t a8);
-  // As S_EntAll, with the polylines rebuilt from the lines' curve numbers, written last.
+  // As S_EntAll, with the polylines rebuilt from the lines' curve numbers, written last
+  // (polled for Esc once more before each curve number).
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                  int32_t a7, int32_t a8);
+  // The same walks asking esc instead of the keyboard, at the same points.
+  void S_EntAll(TEscPoll& esc, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                int32_t a6, int32_t a7, int32_t a8);
+  void S_EntAllp(TEscPoll& esc, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                 int32_t a6, int32_t a7, int32_t a8);
 
   // --- entity-adding interface: attribute setters and display colours ----------------
   // They choose what the adders give the next entities and write no line. The mode
@@ -452,7 +491,8 @@ class TDrawData {
   // Each appends one entity to the model and the index, with the working attributes,
   // or with the given record `at` in the second overload. Arguments as the entity
   // command of the same stem; the same degenerate input is refused silently (compare
-  // the count to tell). No line is written and the working attributes stay.
+  // the count to tell). No line is written and the working attributes stay. When
+  // memory runs out an adder throws std::bad_alloc and adds nothing.
   void A_Line(double ax1, double ay1, double ax2, double ay2);
   void A_Line(TEntAttr at, double ax1, double ay1, double ax2, double ay2);
   void A_Ten(double ax, double ay);
@@ -563,16 +603,6 @@ class TDrawData {
   struct TEntOverrides {
     int32_t lgrp, lay, col, ltp, wid, tcol, mbs, scol;
   };
-  // The Esc poll of the walks. The public walks poll the keyboard; tests pass their
-  // own poll to press Esc at a chosen point of a walk.
-  struct TEscPoll {
-    virtual bool Pressed() = 0;
-
-   protected:
-    ~TEscPoll() = default;
-  };
-  void S_EntAllWith(TEscPoll& esc, const TEntOverrides& o);
-  void S_EntAllpWith(TEscPoll& esc, const TEntOverrides& o);
   // Index entry i through the re-emitter of its kind; a line as a single line.
   void S_EntIndexed(int32_t i, const TEntOverrides& o);
   // The line that index entry i refers to, or nullptr when the entry is no line or

@@ -54,6 +54,14 @@ TDrawData::~TDrawData() {
   DataFree();
 }
 
+TDrawData& TDrawData::operator=(const TDrawData& other) {
+  // Copied whole first: running out of memory then leaves this object as it was,
+  // where member by member it would leave counts beside arrays of another size.
+  TDrawData copy(other);
+  *this = std::move(copy);
+  return *this;
+}
+
 void TDrawData::DataInit() {
   // The writer's part of the working state starts as S_Init leaves it; the reader's
   // pending values start cleared.
@@ -236,7 +244,7 @@ bool TDrawData::SaveTempFile(std::u16string_view fn) const {
       const size_t used = std::min(static_cast<size_t>(t_MemN), t_Mem.size());
       lines.assign(t_Mem.begin(), t_Mem.begin() + static_cast<std::ptrdiff_t>(used));
     }
-    return SaveTextFile(fn, lines, MojiCode);
+    return SaveTextFile(fn, lines, MojiCode) == TextFileStatus::Ok;
   });
   // When writing fails the old file is still there, but it is the host's own input
   // and not an answer: it is removed, so that the host finds the complete answer or

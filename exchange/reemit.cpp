@@ -26,10 +26,8 @@ int32_t Keep(int32_t given, int32_t stored) {
   return given == kKeep ? stored : given;
 }
 
-// The Esc poll of the public walks: the real key. The poll interface is private to
-// TDrawData, so the walks name it as the template argument.
-template <typename TPoll>
-struct KeyboardEsc final : TPoll {
+// The Esc poll of the walks that take none: the real key.
+struct KeyboardEsc final : TEscPoll {
   bool Pressed() override { return EscPressed(); }
 };
 
@@ -316,17 +314,19 @@ void TDrawData::S_EntIndexed(int32_t i, const TEntOverrides& o) {
 
 void TDrawData::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                          int32_t a7, int32_t a8) {
-  KeyboardEsc<TEscPoll> esc;
-  S_EntAllWith(esc, TEntOverrides{a1, a2, a3, a4, a5, a6, a7, a8});
+  KeyboardEsc esc;
+  S_EntAll(esc, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
 void TDrawData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                           int32_t a7, int32_t a8) {
-  KeyboardEsc<TEscPoll> esc;
-  S_EntAllpWith(esc, TEntOverrides{a1, a2, a3, a4, a5, a6, a7, a8});
+  KeyboardEsc esc;
+  S_EntAllp(esc, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
-void TDrawData::S_EntAllWith(TEscPoll& esc, const TEntOverrides& o) {
+void TDrawData::S_EntAll(TEscPoll& esc, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                         int32_t a6, int32_t a7, int32_t a8) {
+  const TEntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   for (int32_t i = 0; i < EntN; ++i) {
     if (i % kEscInterval == 0 && esc.Pressed()) {
@@ -340,7 +340,9 @@ void TDrawData::S_EntAllWith(TEscPoll& esc, const TEntOverrides& o) {
   S_Lay(CurLay);
 }
 
-void TDrawData::S_EntAllpWith(TEscPoll& esc, const TEntOverrides& o) {
+void TDrawData::S_EntAllp(TEscPoll& esc, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                          int32_t a6, int32_t a7, int32_t a8) {
+  const TEntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   int32_t crv = 0;
   int32_t lastCurve = 0;  // the largest curve number of a polyline member

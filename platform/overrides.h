@@ -1,10 +1,23 @@
 #pragma once
-// The test overrides of the platform seam, shared by both implementations.
+// What the tests put in place of the platform's own answers, read by both
+// implementations of the seam. Internal to the library and never installed: the
+// tests set it through tests/support/platform_overrides.h; the product never does, so
+// there every answer is the platform's.
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 
 namespace k482::platform {
+
+// The only mutable globals of the seam.
+struct TestOverrides {
+  std::atomic<int> decimalSeparator{-1};           // the separator's code unit; -1: the platform's
+  std::atomic<int> escDown{-1};                    // 1 down, 0 up; -1: the key's own state
+  std::atomic<int> failingWrites{0};               // calls of WriteFileAtomic still to fail
+  std::atomic<size_t> bytesBeforeWriteFailure{0};  // what a failing write puts down first
+};
+TestOverrides& Overrides();
 
 std::optional<char16_t> ForcedDecimalSeparator();
 std::optional<bool> ForcedEscState();

@@ -1,11 +1,11 @@
 #pragma once
 // The seam to the operating system. One implementation for Win32
 // (platform_win32.cpp) and one for POSIX (platform_posix.cpp); no other folder but
-// app/win32/ calls the operating system directly.
+// app/win32/ calls the operating system directly, apart from k482-table's own heap
+// settings (cli/heap_reserve.cpp).
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,23 +37,6 @@ bool EscKeyDown();
 // takes a few faults instead of one per 4 KiB page. Only a hint: nothing else
 // changes, and nothing happens elsewhere.
 void AdviseLargePages(void* address, size_t bytes) noexcept;
-
-// While it lives, the heap holds `bytes` more, grown at once with its pages made
-// present (large pages where offered), and keeps what it holds: nothing goes back
-// to the system, blocks up to 32 MiB come from the heap as well, and every thread
-// allocates from it. For a job that allocates about that much in many pieces and
-// frees them again, which then takes a few page faults instead of one per 4 KiB.
-// Linux with glibc, through settings of the whole process: M_MMAP_THRESHOLD and
-// M_TRIM_THRESHOLD, whose defaults are put back after, and M_ARENA_MAX = 1, which
-// glibc keeps for the rest of the process. Meant for a program's own job, not for a
-// library call; elsewhere nothing happens.
-class HeapReserve {
- public:
-  explicit HeapReserve(size_t bytes) noexcept;
-  ~HeapReserve();
-  HeapReserve(const HeapReserve&) = delete;
-  HeapReserve& operator=(const HeapReserve&) = delete;
-};
 
 // --- files (paths are UTF-16 texts) ---------------------------------------------
 bool IsRegularFile(std::u16string_view path);
@@ -104,14 +87,5 @@ DeleteResult DeleteFileAt(std::u16string_view path);
 
 // Full path of the running executable (Win32: GetModuleFileNameW).
 std::u16string ProgramPath();
-
-// --- test overrides -----------------------------------------------------------
-// Tests replace the regional decimal separator and the Esc state; std::nullopt
-// returns to the platform's answer. These are the only mutable globals.
-void OverrideDecimalSeparator(std::optional<char16_t> separator);
-void OverrideEscState(std::optional<bool> down);
-// Tests inject write failures: the next `count` calls of WriteFileAtomic fail after
-// writing `bytesBeforeFailure` bytes of the temporary file.
-void OverrideWriteFailure(int count, size_t bytesBeforeFailure = 0);
 
 }  // namespace k482::platform

@@ -142,9 +142,6 @@ void AdviseLargePages(void*, size_t) noexcept {
   // own page handling stays.
 }
 
-// The Windows heap commits its pages as it grows; nothing to prepare.
-HeapReserve::HeapReserve(size_t) noexcept {}
-HeapReserve::~HeapReserve() = default;
 
 char16_t DecimalSeparator() {
   if (const auto forced = ForcedDecimalSeparator()) return *forced;

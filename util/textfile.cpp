@@ -21,6 +21,14 @@ constexpr std::array<ByteOrderMark, 3> kMarks = {{
     {"\xFE\xFF", TextEncoding::Utf16BE},
 }};
 
+// What the whole-file functions catch: all that can throw below is an allocation,
+// with std::bad_alloc or, for a size beyond any memory, std::length_error.
+TextFileContent OutOfMemory() noexcept {
+  TextFileContent content;
+  content.status = TextFileStatus::OutOfMemory;
+  return content;
+}
+
 // DecodeTextLines without its catch: the whole-file functions catch once, around it.
 TextFileContent CutLines(std::string_view bytes) {
   TextFileContent content;
@@ -41,7 +49,7 @@ TextFileContent CutLines(std::string_view bytes) {
       start = end + 1;
     }
   }
-  content.ok = true;
+  content.status = TextFileStatus::Ok;
   return content;
 }
 
@@ -105,7 +113,7 @@ TextFileContent DecodeTextLines(std::string_view bytes) noexcept {
   try {
     return CutLines(bytes);
   } catch (...) {
-    return {};
+    return OutOfMemory();
   }
 }
 
@@ -115,16 +123,18 @@ TextFileContent LoadTextFile(std::u16string_view path) noexcept {
     if (!platform::ReadWholeFile(path, bytes)) return {};
     return CutLines(bytes);
   } catch (...) {
-    return {};
+    return OutOfMemory();
   }
 }
 
-bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                  bool utf8Bom) noexcept {
+TextFileStatus SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
+                            bool utf8Bom) noexcept {
   try {
-    return platform::WriteFileAtomic(path, EncodeTextLines(lines, utf8Bom));
+    return platform::WriteFileAtomic(path, EncodeTextLines(lines, utf8Bom))
+               ? TextFileStatus::Ok
+               : TextFileStatus::CannotWrite;
   } catch (...) {
-    return false;
+    return TextFileStatus::OutOfMemory;
   }
 }
 

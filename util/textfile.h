@@ -4,9 +4,10 @@
 // the system's ANSI code page.
 //
 // The whole-file functions (DecodeTextLines, LoadTextFile, SaveTextFile) throw
-// nothing: every failure, an exhausted memory included, comes back as a result, so
-// their callers need no try. The pieces they are built from let std::bad_alloc pass,
-// for callers that catch at their own boundary (the exchange-file reader).
+// nothing: every failure comes back as a status that tells an exhausted memory apart
+// from a file that cannot be used, so their callers need no try. The pieces they are
+// built from let std::bad_alloc pass, for callers that catch at their own boundary
+// (the exchange-file reader).
 
 #include <cstddef>
 #include <string>
@@ -17,10 +18,20 @@ namespace k482 {
 
 enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
 
+// How a whole-file function ended.
+enum class TextFileStatus {
+  Ok,
+  CannotRead,   // LoadTextFile: the file could not be opened or read
+  CannotWrite,  // SaveTextFile: the file could not be written
+  OutOfMemory,  // memory ran out
+};
+
 struct TextFileContent {
-  bool ok = false;  // false when the file could not be opened, read or held in memory
+  TextFileStatus status = TextFileStatus::CannotRead;
   TextEncoding encoding = TextEncoding::Ansi;
-  std::vector<std::u16string> lines;
+  std::vector<std::u16string> lines;  // empty unless ok()
+
+  bool ok() const { return status == TextFileStatus::Ok; }
 };
 
 // --- the pieces ------------------------------------------------------------------
@@ -40,14 +51,15 @@ std::string EncodeTextLines(const std::vector<std::u16string>& lines, bool utf8B
 
 // --- whole files: nothing here throws ----------------------------------------------
 // Decodes bytes by their mark and cuts them into lines at CR LF, a lone CR or a lone
-// LF. A final break adds no empty line; a NUL code unit ends the text.
+// LF. A final break adds no empty line; a NUL code unit ends the text. Its status is
+// Ok or OutOfMemory.
 TextFileContent DecodeTextLines(std::string_view bytes) noexcept;
 TextFileContent LoadTextFile(std::u16string_view path) noexcept;
 
 // Writes EncodeTextLines(lines, utf8Bom). The target is replaced atomically (a
 // sibling temporary file is renamed over it): readers see the old file or the
-// complete new one. False when writing failed; the target is then as it was before.
-bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                  bool utf8Bom) noexcept;
+// complete new one. On any failure the target is as it was before.
+TextFileStatus SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
+                            bool utf8Bom) noexcept;
 
 }  // namespace k482

@@ -61,7 +61,7 @@ std::vector<std::u16string> MakePartNames(int32_t distinct, uint32_t seed) {
       add(Lower(base), false);
     } else if (kind == 8) {
       std::u16string spaced = base;
-      spaced.insert(static_cast<size_t>(rng.Below(static_cast<int32_t>(base.size()))), u" ");
+      spaced.insert(static_cast<size_t>(rng.Below(static_cast<int32_t>(base.size()))), 1, u' ');
       add(spaced, false);
     } else {
       add(base + (rng.Chance(50) ? u"-S" : u"!"), false);

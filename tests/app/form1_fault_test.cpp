@@ -2,7 +2,8 @@
 // the settings file cut off after any number of bytes. The job still runs to its
 // message; JWC_TEMP.TXT is the host's complete file or none; the settings file
 // keeps its previous content. And the job itself failing, or the clipboard held by
-// another program: the user is told, JWC_TEMP.TXT is left as the host wrote it.
+// another program: the user is told, JWC_TEMP.TXT is left as the host wrote it. So
+// also when memory runs out, at any allocation from showing the window to closing it.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,10 @@
 
 #include "app/form1.h"
 #include "app/view.h"
-#include "platform/platform.h"
 #include "tests/app/fake_view.h"
 #include "tests/faults/small_mount.h"
+#include "tests/support/failing_allocation.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -162,9 +164,127 @@ TEST(JobFaults, TellTheUserAndLeaveTheHostsFile) {
   }
 }
 
+constexpr std::u16string_view kPasteNow = u"表計算ソフト等で[貼り付け]を行って下さい";
+constexpr std::u16string_view kOutOfMemory =
+    u"メモリが不足しているため、部品表を作成できませんでした";
+
+// The window's folder with the settings (the spec list ticked for texts), the spec
+// list and the host's drawing.
+class OutOfMemory : public ::testing::Test {
+ protected:
+  // Bounds the loops below if a countdown were never reached.
+  static constexpr long kMostAllocations = 100000;
+
+  void SetUp() override {
+    WriteBytes(dir.path() / "spec.csv", "\xEF\xBB\xBF品名\r\nbolt\r\n");
+    WriteBytes(dir.path() / "k482.dat", settings);
+    WriteBytes(dir.path() / "JWC_TEMP.TXT", kDrawing);
+  }
+
+  // The host's file is left as the host wrote it.
+  void ExpectNothingHandedBack() const {
+    EXPECT_EQ(ReadBytes(dir.path() / "JWC_TEMP.TXT"), kDrawing);
+  }
+
+  TempDir dir;
+  const std::string settings = SettingsBytes(dir.File("spec.csv"));
+};
+
+// Memory running out while the window opens: reading the settings ends the window
+// before anything is written (the real window then closes without an answer);
+// reading the drawing is reported by OK.
+TEST_F(OutOfMemory, WhileTheWindowOpensNothingIsHandedBack) {
+  long n = 0;
+  int drawingCut = 0;
+  for (; n < kMostAllocations; ++n) {
+    SetUp();
+    FakeView view;
+    TForm1 form(view, dir.File("k482"));
+    bool threw = false;
+    const bool failed = test::FailAllocation(n, [&] {
+      try {
+        form.FormShow();
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    });
+    if (threw) {
+      ExpectNothingHandedBack();
+      EXPECT_EQ(ReadBytes(dir.path() / "k482.dat"), settings) << "allocation " << n;
+      continue;
+    }
+    view.position = {300, 200};
+    form.Button1Click();
+    ASSERT_EQ(view.closeRequests, 1);
+    form.FormClose();
+    if (!failed) {
+      EXPECT_EQ(view.messages, std::vector<std::u16string>{std::u16string(kPasteNow)});
+      EXPECT_EQ(view.table, kBoltRows);
+      break;
+    }
+    ++drawingCut;
+    EXPECT_EQ(view.messages, std::vector<std::u16string>{std::u16string(kOutOfMemory)})
+        << "allocation " << n;
+    EXPECT_FALSE(view.clipboard.has_value());
+    ExpectNothingHandedBack();
+    EXPECT_NE(ReadBytes(dir.path() / "k482.dat"), settings) << "the settings are written";
+  }
+  EXPECT_GT(drawingCut, 0) << "no failure fell into the reading of the drawing";
+  EXPECT_LT(n, kMostAllocations);
+}
+
+// Memory running out on OK, the spec list being read included: the user is told so,
+// or, where it ran out after the copy, the table on the clipboard is whole. Never a
+// table that lacks the spec list's rows, and never an answer without the whole table.
+TEST_F(OutOfMemory, OnOkNothingButTheWholeTableIsHandedBack) {
+  std::u16string wholeTable;
+  {
+    FakeView view;
+    RunOk(view, dir.path() / "k482");
+    ASSERT_TRUE(view.clipboard.has_value());
+    wholeTable = *view.clipboard;
+  }
+  long n = 0;
+  int toldOutOfMemory = 0;
+  for (; n < kMostAllocations; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    SetUp();
+    FakeView view;
+    TForm1 form(view, dir.File("k482"));
+    form.FormShow();
+    form.Button1Click();
+    ASSERT_EQ(view.closeRequests, 1);
+    bool threw = false;
+    const bool failed = test::FailAllocation(n, [&] {
+      try {
+        form.FormClose();
+      } catch (const std::bad_alloc&) {
+        threw = true;  // in the view's message or the settings' lines
+      }
+    });
+    const fs::path answer = dir.path() / "JWC_TEMP.TXT";  // gone when writing it failed
+    if (!fs::exists(answer) || ReadBytes(answer) != kDrawing) {
+      EXPECT_EQ(view.clipboard, wholeTable) << "an answer without the whole table";
+    }
+    if (view.messages.empty()) {
+      EXPECT_TRUE(threw);
+    } else if (view.messages == std::vector<std::u16string>{std::u16string(kPasteNow)}) {
+      EXPECT_EQ(view.clipboard, wholeTable);
+      EXPECT_EQ(view.table, kBoltRows);
+    } else {
+      EXPECT_EQ(view.messages, std::vector<std::u16string>{std::u16string(kOutOfMemory)});
+      ExpectNothingHandedBack();
+      ++toldOutOfMemory;
+    }
+    if (!failed) break;
+  }
+  EXPECT_GT(toldOutOfMemory, 0);
+  EXPECT_LT(n, kMostAllocations);
+}
+
 class SettingsWriteFaults : public ::testing::Test {
  protected:
-  void TearDown() override { platform::OverrideWriteFailure(0); }
+  void TearDown() override { test::OverrideWriteFailure(0); }
 };
 
 TEST_F(SettingsWriteFaults, CutOffAnywhereKeepsThePreviousFile) {
@@ -186,7 +306,7 @@ TEST_F(SettingsWriteFaults, CutOffAnywhereKeepsThePreviousFile) {
        {size_t{0}, size_t{1}, size_t{3}, next.size() / 2, next.size() - 1, next.size()}) {
     SCOPED_TRACE("cut after " + std::to_string(cut));
     WriteBytes(dat, previous);
-    platform::OverrideWriteFailure(1, cut);
+    test::OverrideWriteFailure(1, cut);
     EXPECT_FALSE(form.SaveDatFile());
     EXPECT_EQ(ReadBytes(dat), previous);
     EXPECT_EQ(test::FolderEntries(dir.path()), std::vector<std::string>{"k482.dat"})
@@ -195,7 +315,7 @@ TEST_F(SettingsWriteFaults, CutOffAnywhereKeepsThePreviousFile) {
 
   // Without a previous file a failed save leaves none: the next start takes the defaults.
   fs::remove(dat);
-  platform::OverrideWriteFailure(1, next.size() / 2);
+  test::OverrideWriteFailure(1, next.size() / 2);
   EXPECT_FALSE(form.SaveDatFile());
   EXPECT_TRUE(test::FolderEntries(dir.path()).empty());
 }

@@ -12,8 +12,8 @@
 
 #include "app/html_table.h"
 #include "app/settings_file.h"
-#include "platform/platform.h"
 #include "tests/app/fake_view.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -312,9 +312,9 @@ TEST_F(Form1Test, SettingsThatCannotBeWrittenLeaveThePreviousFile) {
   view.selected = 0;
   view.confirmAnswers = {true};
   form.Button4Click();
-  platform::OverrideWriteFailure(1, 5);
+  test::OverrideWriteFailure(1, 5);
   EXPECT_FALSE(form.SaveDatFile());
-  platform::OverrideWriteFailure(0);
+  test::OverrideWriteFailure(0);
   EXPECT_EQ(ReadBytes(DatPath()), before);
   EXPECT_TRUE(form.SaveDatFile());
   EXPECT_EQ(SavedLines().back(), u"C:\\b.txt");

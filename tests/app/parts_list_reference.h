@@ -127,7 +127,7 @@ class Table {
 
   void PutSpecTable(std::u16string_view path) {
     const TextFileContent content = LoadTextFile(path);
-    if (content.ok) PutSpecLines(content.lines);
+    if (content.ok()) PutSpecLines(content.lines);
   }
 
   void PutRestTable() {

@@ -210,14 +210,14 @@ TEST(NameTally, FromTheFileAsFromTheModel) {
     TallyNames(fromModel, drw, texts, blocks);
     fromModel.SortNames();
     TNameTally fromFile;
-    ASSERT_TRUE(TallyTempFile(fromFile, dir.File("f.txt"), texts, blocks));
+    ASSERT_EQ(TallyTempFile(fromFile, dir.File("f.txt"), texts, blocks), TReadResult::Read);
     fromFile.SortNames();
     EXPECT_GT(fromFile.NListN, 256);
     EXPECT_EQ(Entries(fromFile), Entries(fromModel));
     EXPECT_EQ(fromFile.NList.size(), fromModel.NList.size());
   }
   TNameTally none;
-  EXPECT_FALSE(TallyTempFile(none, dir.File("missing.txt"), true, true));
+  EXPECT_EQ(TallyTempFile(none, dir.File("missing.txt"), true, true), TReadResult::CannotRead);
   EXPECT_EQ(none.NListN, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/html_table.h"
+#include "bench/gen/parts_list_gen.h"
 #include "platform/unicode.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/test_support.h"
@@ -199,36 +200,51 @@ TEST_F(TableCommand, RefusesBadCommandLines) {
   EXPECT_EQ(test::ReadBytes(drawing), drawingBytes);
 }
 
-// Memory running out at any stage is a failure with a message, never a crash: the
-// job runs under address-space limits from too small to read the drawing to enough
-// for the whole job.
-TEST_F(TableCommand, MemoryRunningOutIsReported) {
+// Memory running out at any stage - the drawing, the spec list, the table, the
+// output - ends the job with one message and nothing on standard output. The job
+// runs on a drawing of many distinct names and a spec list of some megabytes under
+// address-space limits in steps of 4 MiB, from the least that starts the program
+// (found with --help) up to one that is enough for the whole job.
+TEST_F(TableCommand, MemoryRunningOutWritesNothing) {
 #if !defined(__linux__) || defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "needs prlimit, and an address space without a sanitizer's shadow";
+  GTEST_SKIP() << "needs RLIMIT_AS, and an address space without a sanitizer's shadow";
 #else
-  std::string drawing;
-  for (int i = 0; i < 200000; ++i) drawing += "ch 0 0 1 0 \"P-" + std::to_string(i) + "\r\n";
-  test::WriteBytes(work_.path() / "JWC_TEMP.TXT", drawing);
-  test::WriteBytes(work_.path() / "spec.csv", "品名,規格\r\n");
-  const std::vector<std::string> reported = {
-      "k482-table: cannot read exchange file '" + (work_.path() / "JWC_TEMP.TXT").string() + "'",
-      "k482-table: out of memory"};
-  int outOfMemory = 0;
-  for (int megabytes = 30; megabytes <= 150; megabytes += 10) {
-    SCOPED_TRACE(std::to_string(megabytes) + " MB");
-    const Outcome o =
-        test::RunProgram({"/usr/bin/prlimit", "--as=" + std::to_string(megabytes << 20), "--",
-                          test::BuiltProgram(K482_TABLE_EXE), "--text",
-                          work_.path() / "JWC_TEMP.TXT", work_.path() / "spec.csv"});
-    ASSERT_TRUE(o.status == 0 || o.status == 1) << o.status << " " << o.err;
-    if (o.status == 1) {
-      EXPECT_NE(std::find(reported.begin(), reported.end(), o.err.substr(0, o.err.find('\n'))),
-                reported.end())
-          << o.err;
-      if (o.err.starts_with(reported[1])) ++outOfMemory;
-    }
+  const std::vector<std::u16string> names = bench::MakePartNames(20000, 1);
+  const fs::path drawing = work_.path() / "JWC_TEMP.TXT";
+  const fs::path spec = work_.path() / "spec.csv";
+  test::WriteBytes(drawing, bench::MakeExchangeFile(names, 60000, 20000, false, 2));
+  test::WriteBytes(spec, bench::Utf8File(bench::MakeSpecList(names, 100000, 3)));
+  const std::vector<fs::path> job = {test::BuiltProgram(K482_TABLE_EXE), "--text", "--blocks",
+                                     drawing, spec};
+  const Outcome whole = test::RunProgram(job);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+
+  constexpr size_t kMiB = size_t{1} << 20;
+  const std::vector<fs::path> help = {test::BuiltProgram(K482_TABLE_EXE), "--help"};
+  // In MiB: the program does not start under `below` and starts under `least`.
+  size_t below = 0, least = 256;
+  while (least - below > 1) {
+    const size_t middle = (below + least) / 2;
+    (test::RunProgram(help, middle * kMiB).status == 0 ? least : below) = middle;
   }
-  EXPECT_GT(outOfMemory, 0) << "no limit let the reading through and stopped the table";
+
+  int outOfMemory = 0;
+  size_t limit = least;
+  for (; limit < least + 512; limit += 4) {
+    SCOPED_TRACE(std::to_string(limit) + " MiB");
+    const Outcome o = test::RunProgram(job, limit * kMiB);
+    if (o.status == 0) {
+      EXPECT_TRUE(o.out == whole.out) << "a partial table of " << o.out.size() << " bytes";
+      EXPECT_EQ(o.err, "");
+      break;
+    }
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out.size(), 0u);
+    EXPECT_EQ(o.err, "k482-table: out of memory\n");
+    ++outOfMemory;
+  }
+  EXPECT_LT(limit, least + 512) << "no limit was enough";
+  EXPECT_GT(outOfMemory, 1) << "the least limit that starts the program was enough";
 #endif
 }
 

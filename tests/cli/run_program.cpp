@@ -10,7 +10,7 @@
 #include <process.h>
 #else
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +42,9 @@ std::wstring QuoteArg(const std::wstring& arg) {
   return out + L"\"";
 }
 
-int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::path& errFile) {
+int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::path& errFile,
+          std::optional<size_t> addressSpace) {
+  if (addressSpace) return -1;  // no such limit from outside here
   std::vector<std::wstring> quoted;
   for (const auto& a : argv) quoted.push_back(QuoteArg(a.wstring()));
   std::vector<const wchar_t*> args;
@@ -68,24 +70,39 @@ int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::
   return static_cast<int>(status);
 }
 #else
-int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::path& errFile) {
+// The child sets its limit and its standard handles between fork and exec, which
+// posix_spawn has no way to do for a limit. Everything it uses is made before the
+// fork; in between it calls only what is safe there.
+int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::path& errFile,
+          std::optional<size_t> addressSpace) {
   std::vector<std::string> strings;
   for (const auto& a : argv) strings.push_back(a.string());
   std::vector<char*> args;
   for (auto& s : strings) args.push_back(s.data());
   args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
+  const rlimit limit{addressSpace.value_or(RLIM_INFINITY), addressSpace.value_or(RLIM_INFINITY)};
+  // The child writes to this pipe only when it fails before or in exec; a successful
+  // exec closes it empty.
+  int failure[2];
+  if (pipe2(failure, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0 && err >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0 &&
+        (!addressSpace || setrlimit(RLIMIT_AS, &limit) == 0)) {
+      execve(args[0], args.data(), environ);
+    }
+    [[maybe_unused]] const ssize_t told = write(failure[1], "x", 1);
+    _exit(127);
+  }
+  close(failure[1]);
+  char byte = 0;
+  const bool started = pid > 0 && read(failure[0], &byte, 1) == 0;
+  close(failure[0]);
+  if (pid < 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  if (waitpid(pid, &status, 0) != pid || !started || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
 #endif
@@ -103,12 +120,12 @@ fs::path BuiltProgram(std::string_view buildPath) {
   return Utf8Path(path);
 }
 
-Outcome RunProgram(const std::vector<fs::path>& argv) {
+Outcome RunProgram(const std::vector<fs::path>& argv, std::optional<size_t> addressSpace) {
   const TempDir io;
   const fs::path outFile = io.path() / "stdout.bin";
   const fs::path errFile = io.path() / "stderr.bin";
   Outcome o;
-  o.status = Spawn(argv, outFile, errFile);
+  o.status = Spawn(argv, outFile, errFile, addressSpace);
   o.out = ReadBytes(outFile);
   o.err = ReadBytes(errFile);
   // On Windows the C runtime ends the lines of messages with CR LF.

@@ -41,8 +41,7 @@ struct TDrawDataTestAccess {
   static int32_t ConvCol(const TDrawData& d, int32_t col) { return d.ConvCol(col); }
   static int32_t ConvLtp(const TDrawData& d, int32_t ltp) { return d.ConvLtp(ltp); }
 
-  // Re-emitters of one stored entity, and the walks with an Esc poll of the test's own.
-  using EscPoll = TDrawData::TEscPoll;
+  // Re-emitters of one stored entity.
   using I = int32_t;
   static void S_EntLine(TDrawData& d, I no, I lgrp, I lay, I col, I ltp, I wid) {
     d.S_EntLine(no, lgrp, lay, col, ltp, wid);
@@ -88,13 +87,6 @@ struct TDrawDataTestAccess {
   }
   static void S_EntSldG(TDrawData& d, I no, I lgrp, I lay, I col, I scol) {
     d.S_EntSldG(no, lgrp, lay, col, scol);
-  }
-  static void S_EntAll(TDrawData& d, EscPoll& esc, I a1, I a2, I a3, I a4, I a5, I a6, I a7, I a8) {
-    d.S_EntAllWith(esc, {a1, a2, a3, a4, a5, a6, a7, a8});
-  }
-  static void S_EntAllp(TDrawData& d, EscPoll& esc, I a1, I a2, I a3, I a4, I a5, I a6, I a7,
-                        I a8) {
-    d.S_EntAllpWith(esc, {a1, a2, a3, a4, a5, a6, a7, a8});
   }
 };
 

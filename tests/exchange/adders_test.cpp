@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "exchange/draw_data.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/entity_index.h"
+#include "tests/support/failing_allocation.h"
 
 namespace k482 {
 namespace {
@@ -430,6 +432,56 @@ TEST(Adders, DimensionTextIsTheLengthRoundedToTenDecimalsWhenBlank) {
     d.A_Dim(0, 7, c.x2, 7, 0, 0, 1, 0, c.m);
     ASSERT_EQ(d.EntDimN, 1);
     EXPECT_EQ(d.EntDim[0].txt.st, c.text);
+  }
+}
+
+// Memory running out while an entity is added (each allocation in turn fails): the
+// adder throws, and the entity is either added whole, its texts included, or not at
+// all.
+TEST(Adders, RunningOutOfMemoryAddsTheWholeEntityOrNothing) {
+  const std::u16string name(40, u'\u90E8');  // too long to be held inside a text object
+  const std::u16string font = u"ゴシック" + std::u16string(40, u'x');
+  const struct {
+    const char* what;
+    int32_t kind;
+    std::function<void(TDrawData&)> add;
+    std::function<const TEntText&(const TDrawData&)> text;
+  } cases[] = {
+      {"text", 4, [&](TDrawData& d) { d.A_Text(1, 0, 0, 1, 0, name); },
+       [](const TDrawData& d) -> const TEntText& { return d.EntText[0]; }},
+      {"text with attributes", 4,
+       [&](TDrawData& d) {
+         d.A_Text(TEntAttr{0, 1, 2, 3, 4, 5, 0}, 1, 0, 0, 1, 0, name);
+       },
+       [](const TDrawData& d) -> const TEntText& { return d.EntText[0]; }},
+      {"dimension", 7, [&](TDrawData& d) { d.A_Dim(0, 0, 10, 0, 0, 1, 1, 0, name); },
+       [](const TDrawData& d) -> const TEntText& { return d.EntDim[0].txt; }},
+  };
+  for (const auto& c : cases) {
+    long n = 0;
+    for (; n < 1000; ++n) {
+      TDrawData d;
+      d.A_Font(font);
+      bool threw = false;
+      const bool failed = test::FailAllocation(n, [&] {
+        try {
+          c.add(d);
+        } catch (const std::bad_alloc&) {
+          threw = true;
+        }
+      });
+      if (!failed) {
+        ASSERT_EQ(CountOf(d, c.kind), 1) << c.what;
+        EXPECT_EQ(c.text(d).st, name) << c.what;
+        EXPECT_EQ(c.text(d).fo, font) << c.what;
+        break;
+      }
+      EXPECT_TRUE(threw) << c.what << ", allocation " << n;
+      EXPECT_EQ(d.EntN, 0) << c.what << ", allocation " << n;
+      EXPECT_EQ(CountOf(d, c.kind), 0) << c.what << ", allocation " << n;
+    }
+    EXPECT_GT(n, 1) << c.what << ": the texts were not allocated";
+    EXPECT_LT(n, 1000) << c.what;
   }
 }
 

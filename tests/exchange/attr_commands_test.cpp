@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
-#include "platform/platform.h"
 #include "tests/exchange/access.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -31,10 +31,10 @@ struct Step {
 class AttrCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::OverrideDecimalSeparator(u'.');
+    test::OverrideDecimalSeparator(u'.');
     d.S_Init();
   }
-  void TearDown() override { platform::OverrideDecimalSeparator(std::nullopt); }
+  void TearDown() override { test::OverrideDecimalSeparator(std::nullopt); }
 
   // The lines that `call` appends to the command buffer, as UTF-8.
   Lines Emitted(const std::function<void(TDrawData&)>& call) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
-#include "platform/platform.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -28,8 +28,8 @@ struct Row {
 
 class EntityCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
-  void TearDown() override { platform::OverrideDecimalSeparator(std::nullopt); }
+  void SetUp() override { test::OverrideDecimalSeparator(u'.'); }
+  void TearDown() override { test::OverrideDecimalSeparator(std::nullopt); }
 
   static Lines Written(const TDrawData& d) {
     Lines out;
@@ -354,7 +354,7 @@ TEST_F(EntityCommandsTest, BracketsAlone) {
 }
 
 TEST_F(EntityCommandsTest, RealsUseTheRegionalDecimalSeparator) {
-  platform::OverrideDecimalSeparator(u',');
+  test::OverrideDecimalSeparator(u',');
   TDrawData d;
   d.S_Line(0.5, 0, 1.25, -2);
   d.S_Mark(0.5, 0, 1, 2.5, 3);  // the code is an integer

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "exchange/draw_data.h"
-#include "platform/platform.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reader_feed.h"
+#include "tests/support/failing_allocation.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -204,6 +206,45 @@ TEST(DrawModel, AttributeCaptureAndCopy) {
   EXPECT_EQ(copy.Attr, 6);
 }
 
+// An assignment that runs out of memory (each allocation in turn fails) leaves the
+// target as it was; once memory suffices the target equals the source.
+TEST(DrawModel, AssignmentIsWholeOrNothing) {
+  TDrawData source;
+  for (int32_t i = 0; i < 1500; ++i) {
+    source.A_Line(0, 0, i + 1, 0);
+    source.A_Text(1, 0, 0, 1, 0, u"部品名-" + std::u16string(30, u'x'));
+  }
+  source.SendMem(u"lg1");
+  long n = 0;
+  for (; n < 100000; ++n) {
+    TDrawData target;
+    target.A_Circle(0, 0, 1);
+    target.SendMem(u"ly2");
+    bool threw = false;
+    const bool failed = test::FailAllocation(n, [&] {
+      try {
+        target = source;
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    });
+    if (!failed) {
+      EXPECT_EQ(target.EntN, source.EntN);
+      EXPECT_EQ(target.EntText[1499].st, source.EntText[1499].st);
+      EXPECT_EQ(target.t_Mem[0], u"lg1");
+      break;
+    }
+    ASSERT_TRUE(threw);
+    ASSERT_EQ(target.EntN, 1) << "allocation " << n;
+    ASSERT_EQ(target.EntCircN, 1) << "allocation " << n;
+    ASSERT_EQ(target.EntNo.size(), 1000u) << "allocation " << n;
+    ASSERT_EQ(target.EntLineN + target.EntTextN, 0) << "allocation " << n;
+    ASSERT_EQ(target.t_Mem[0], u"ly2") << "allocation " << n;
+  }
+  EXPECT_GT(n, 3);
+  EXPECT_LT(n, 100000);
+}
+
 TEST(DrawModel, SInitResetsTheWriterStateOnly) {
   TDrawData d;
   test::Feed(d, U16("lg3\nly4\nlc10 255\nlt2\nlw3\ncn0 1 1 1 4\ncc5\ncn$X\npn6\n"
@@ -289,7 +330,7 @@ TEST(SaveTempFile, FailedWriteLeavesNoFileForTheHost) {
   WriteBytes(path, "hq\r\n");  // the host's own file, not an answer
   TDrawData d;
   d.SendMem(u"lg1");
-  platform::OverrideWriteFailure(1, 2);
+  test::OverrideWriteFailure(1, 2);
   EXPECT_FALSE(d.SaveTempFile(dir.File("JWC_TEMP.TXT")));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no partial temporary either

@@ -15,7 +15,7 @@ namespace k482::test {
 
 // An Esc key that goes down at a chosen poll of a walk and stays down: poll number
 // firstDown (1-based) and every later poll answer true; 0 keeps it up.
-class ScriptedEsc final : public TDrawDataTestAccess::EscPoll {
+class ScriptedEsc final : public TEscPoll {
  public:
   explicit ScriptedEsc(int64_t firstDown = 0) : firstDown_(firstDown) {}
   bool Pressed() override {
@@ -29,9 +29,8 @@ class ScriptedEsc final : public TDrawDataTestAccess::EscPoll {
   int64_t polls_ = 0;
 };
 
-inline void ReferenceEntAllp(TDrawData& d, TDrawDataTestAccess::EscPoll& esc, int32_t a1,
-                             int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                             int32_t a8) {
+inline void ReferenceEntAllp(TDrawData& d, TEscPoll& esc, int32_t a1, int32_t a2, int32_t a3,
+                             int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
   using A = TDrawDataTestAccess;
   if (d.Zusun) d.SendMem(u"bz");
   int32_t crv = 0;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
-#include "platform/platform.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reemit_reference.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -74,29 +74,25 @@ std::u16string LineText(int32_t x) {
 
 enum class Walk { All, Allp };
 
-void RunWalk(TDrawData& d, Walk walk, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-             int32_t a6, int32_t a7, int32_t a8) {
+void RunWalk(TDrawData& d, Walk walk, TEscPoll& esc, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+             int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
   if (walk == Walk::All) {
-    d.S_EntAll(a1, a2, a3, a4, a5, a6, a7, a8);
+    d.S_EntAll(esc, a1, a2, a3, a4, a5, a6, a7, a8);
   } else {
-    d.S_EntAllp(a1, a2, a3, a4, a5, a6, a7, a8);
+    d.S_EntAllp(esc, a1, a2, a3, a4, a5, a6, a7, a8);
   }
 }
 
-void Keep(TDrawData& d, Walk walk) {
-  RunWalk(d, walk, -1, -1, -1, -1, -1, -1, -1, 0);
+void Keep(TDrawData& d, Walk walk, TEscPoll& esc) {
+  RunWalk(d, walk, esc, -1, -1, -1, -1, -1, -1, -1, 0);
 }
 
 class Reemit : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::OverrideEscState(false);
-    platform::OverrideDecimalSeparator(u'.');
-  }
-  void TearDown() override {
-    platform::OverrideEscState(std::nullopt);
-    platform::OverrideDecimalSeparator(std::nullopt);
-  }
+  void SetUp() override { test::OverrideDecimalSeparator(u'.'); }
+  void TearDown() override { test::OverrideDecimalSeparator(std::nullopt); }
+
+  ScriptedEsc keyUp;  // Esc never pressed
 };
 
 // --- one walk over a few entities -----------------------------------------------------
@@ -125,7 +121,7 @@ TEST_F(Reemit, EmptyModelWritesTheStartAndTheClosingLayersOnly) {
       } else {
         d.S_Init();
       }
-      Keep(d, walk);
+      Keep(d, walk, keyUp);
       EXPECT_EQ(Buffer(d), c.expected);
     }
   }
@@ -139,7 +135,7 @@ TEST_F(Reemit, StoredAttributesAreWrittenOnlyWhenTheyChange) {
   d.A_Line(bits, 10, 0, 10, 10);
   d.A_Circle(Att(1, 2, 6, 4, 5), 5, 5, 2);
   d.S_Init();
-  d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  d.S_EntAll(keyUp, -1, -1, -1, -1, -1, -1, -1, 0);
   EXPECT_EQ(Buffer(d), (Lines{u"lg1", u"ly2", u"lc3", u"lt4", u"lw5", u"z1", u"0 0 10 0", u"z1",
                               u"10 0 10 10", u"lc6", u"ci 5 5 2", u"lg0", u"ly0"}));
 }
@@ -178,7 +174,7 @@ TEST_F(Reemit, OverridesOfLinesCirclesAndArcs) {
         d.WidF = true;
         k.add(d, Att(1, 2, 3, 4, 5));
         d.S_Init();
-        RunWalk(d, walk, c.a1, c.a2, c.a3, c.a4, c.a5, 6, 7, 8);
+        RunWalk(d, walk, keyUp, c.a1, c.a2, c.a3, c.a4, c.a5, 6, 7, 8);
         EXPECT_EQ(Buffer(d), Concat(Concat(c.attributes, {k.line}), c.closing))
             << test::U8(k.line) << " overrides " << c.a1 << " " << c.a2 << " " << c.a3 << " "
             << c.a4 << " " << c.a5;
@@ -205,7 +201,7 @@ TEST_F(Reemit, OverridesOfPointsAndMarks) {
     d.A_Ten(Att(1, 2, 3, 4, 5), 1, 2);
     d.A_Mark(Att(1, 2, 3, 4, 5), 1, 2, 1, 0, 1);
     d.S_Init();
-    d.S_EntAll(-1, -1, c.a3, c.a4, c.a5, 6, 7, 255);
+    d.S_EntAll(keyUp, -1, -1, c.a3, c.a4, c.a5, 6, 7, 255);
     EXPECT_EQ(Buffer(d), Concat(c.attributes, {u"pt 1 2", u"pt 1 2 1 0 1", u"lg0", u"ly0"}))
         << c.a3 << " " << c.a5;
   }
@@ -241,7 +237,7 @@ TEST_F(Reemit, OverridesOfTexts) {
       }
       d.A_Text(Att(1, 2, 6, 4, 5, 2), 1, 1, 2, 1, 0, u"a\"b");  // colour 6 for free size
       d.S_Init();
-      d.S_EntAll(-1, -1, c.a3, c.a4, c.a5, c.a6, c.a7, 0);
+      d.S_EntAll(keyUp, -1, -1, c.a3, c.a4, c.a5, c.a6, c.a7, 0);
       const Lines& type = typed ? c.typed : c.free;
       EXPECT_EQ(Buffer(d), (Lines{u"lg1", u"ly2", type[0], type[1], font, u"z2",
                                   u"cv 1 2 1 0 \"a\"b", u"lg0", u"ly0"}))
@@ -275,7 +271,7 @@ TEST_F(Reemit, DimensionTakesLayersAndBitsFromItselfAndTheRestFromItsParts) {
     dim.txt.cc = 0;
     dim.txt.fo = u"<F>";
     d.S_Init();
-    d.S_EntAll(-1, -1, c.a3, c.a4, c.a5, c.a6, c.a7, 0);
+    d.S_EntAll(keyUp, -1, -1, c.a3, c.a4, c.a5, c.a6, c.a7, 0);
     EXPECT_EQ(Buffer(d), Concat(Concat(Lines{u"lg1", u"ly2"}, c.attributes),
                                 {u"z2", u"msg", u"0 0 30 40", u"cs 0 5 1 0 \"50", u"lg0", u"ly0"}));
   }
@@ -321,7 +317,7 @@ TEST_F(Reemit, SolidColourAndWidthRules) {
       s.add(d, Att(1, 2, c.storedCol, 4, 5, 1));
       ASSERT_EQ(d.EntN, 1);
       d.S_Init();
-      d.S_EntAll(-1, -1, c.a3, 8, 12, 6, 7, c.a8);
+      d.S_EntAll(keyUp, -1, -1, c.a3, 8, 12, 6, 7, c.a8);
       Lines expected{u"lg1", u"ly2", c.colour};
       if (s.width) expected.push_back(u"lw12");
       expected.push_back(u"z1");
@@ -353,8 +349,8 @@ TEST_F(Reemit, BlocksUnknownKindsAndDanglingEntriesWriteNothing) {
     d.SetEntNo(15, 3);
     only.S_Init();
     d.S_Init();
-    Keep(only, walk);
-    Keep(d, walk);
+    Keep(only, walk, keyUp);
+    Keep(d, walk, keyUp);
     EXPECT_EQ(Buffer(d), Buffer(only));
     EXPECT_EQ(Buffer(d), (Lines{u"lg3", u"ly0", u"lc1", u"lt1", u"0 0 1 0", u"lg0", u"ly0"}));
   }
@@ -374,13 +370,13 @@ TEST_F(Reemit, PolylineMembersAreSingleLinesInS_EntAllAndAGroupInS_EntAllp) {
   }
   TDrawData all = d;
   Prime(all);
-  all.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  all.S_EntAll(keyUp, -1, -1, -1, -1, -1, -1, -1, 0);
   EXPECT_EQ(Buffer(all), (Lines{LineText(0), LineText(1), LineText(2), u"ci 0 0 1", LineText(4),
                                 LineText(5), LineText(6), LineText(7), LineText(8), LineText(9)}));
 
   TDrawData allp = d;
   Prime(allp);
-  allp.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  allp.S_EntAllp(keyUp, -1, -1, -1, -1, -1, -1, -1, 0);
   EXPECT_EQ(Buffer(allp),
             (Lines{LineText(1), LineText(2), u"ci 0 0 1", LineText(4), LineText(6), LineText(7),
                    LineText(8), u"pl", LineText(0), LineText(5), LineText(9), u"#"}));
@@ -401,7 +397,7 @@ TEST_F(Reemit, InterleavedCurvesFollowTheirNumbersAndGapsWriteNothing) {
 
   TDrawData allp = d;
   Prime(allp);
-  allp.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  allp.S_EntAllp(keyUp, -1, -1, -1, -1, -1, -1, -1, 0);
   EXPECT_EQ(Buffer(allp), (Lines{u"ci 0 0 1", LineText(3), u"pt 7 7", LineText(8),  //
                                  u"pl", LineText(2), LineText(6), u"#",             //
                                  u"pl", LineText(0), LineText(4), u"#",             //
@@ -409,7 +405,7 @@ TEST_F(Reemit, InterleavedCurvesFollowTheirNumbersAndGapsWriteNothing) {
 
   TDrawData all = d;
   Prime(all);
-  all.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  all.S_EntAll(keyUp, -1, -1, -1, -1, -1, -1, -1, 0);
   EXPECT_EQ(Buffer(all), (Lines{LineText(0), u"ci 0 0 1", LineText(2), LineText(3), LineText(4),
                                 LineText(5), LineText(6), u"pt 7 7", LineText(8)}));
 }
@@ -421,7 +417,7 @@ TEST_F(Reemit, MemberAttributeLinesStandBeforeTheGroupForTheFirstAndInsideForThe
   d.EntLine[0].CrvNo = 1;
   d.EntLine[1].CrvNo = 1;
   d.S_Init();
-  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  d.S_EntAllp(keyUp, -1, -1, -1, -1, -1, -1, -1, 0);
   EXPECT_EQ(Buffer(d), (Lines{u"lg0", u"ly0", u"lc5", u"lt1", u"pl", u"z1", u"0 0 1 0", u"lc6",
                               u"z2", u"1 0 1 1", u"#"}));
 }
@@ -503,10 +499,28 @@ TEST_F(Reemit, EscAtTheStartEmptiesTheBufferBeforeTheClosingLayers) {
         d.S_Init();
       }
       d.S_Comment(u"before");
-      platform::OverrideEscState(true);
-      Keep(d, walk);
-      platform::OverrideEscState(false);
+      ScriptedEsc down(1);
+      Keep(d, walk, down);
       EXPECT_EQ(Buffer(d), c.expected) << c.what;
+    }
+  }
+}
+
+// The walks without a poll of their own ask the platform's Esc state.
+TEST_F(Reemit, WalksWithoutAPollReadTheEscKey) {
+  for (const Walk walk : {Walk::All, Walk::Allp}) {
+    for (const bool down : {true, false}) {
+      TDrawData d;
+      AddPlainLine(d, 1, 0);
+      Prime(d);
+      test::OverrideEscState(down);
+      if (walk == Walk::All) {
+        d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+      } else {
+        d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+      }
+      test::OverrideEscState(std::nullopt);
+      EXPECT_EQ(Buffer(d), down ? Lines{} : Lines{LineText(1)});
     }
   }
 }
@@ -532,7 +546,7 @@ TEST_F(Reemit, EscInTheMiddleOfS_EntAllStopsAtAPollEveryHundredEntries) {
     Prime(d);
     d.Zusun = true;
     ScriptedEsc esc(c.escAt);
-    A::S_EntAll(d, esc, -1, -1, -1, -1, -1, -1, -1, 0);
+    d.S_EntAll(esc, -1, -1, -1, -1, -1, -1, -1, 0);
     EXPECT_EQ(esc.polls(), c.polls) << c.escAt;
     EXPECT_EQ(Buffer(d), c.expected) << c.escAt;
   }
@@ -540,7 +554,7 @@ TEST_F(Reemit, EscInTheMiddleOfS_EntAllStopsAtAPollEveryHundredEntries) {
     TDrawData d = model;
     Prime(d);
     ScriptedEsc esc(never);
-    A::S_EntAll(d, esc, -1, -1, -1, -1, -1, -1, -1, 0);
+    d.S_EntAll(esc, -1, -1, -1, -1, -1, -1, -1, 0);
     EXPECT_EQ(esc.polls(), 3);
     EXPECT_EQ(d.t_MemN, 250 + 4) << "250 lines, lg5 ly0 at 100, lg0 ly0 at 200";
   }
@@ -572,14 +586,14 @@ TEST_F(Reemit, EscInTheSecondPassOfS_EntAllpIsPolledOncePerCurveNumber) {
     TDrawData d = model;
     Prime(d);
     ScriptedEsc esc(c.escAt);
-    A::S_EntAllp(d, esc, -1, -1, -1, -1, -1, -1, -1, 0);
+    d.S_EntAllp(esc, -1, -1, -1, -1, -1, -1, -1, 0);
     EXPECT_EQ(esc.polls(), c.polls) << c.escAt;
     EXPECT_EQ(Buffer(d), c.expected) << c.escAt;
   }
   TDrawData d = model;
   Prime(d);
   ScriptedEsc esc(7);
-  A::S_EntAllp(d, esc, -1, -1, -1, -1, -1, -1, -1, 0);
+  d.S_EntAllp(esc, -1, -1, -1, -1, -1, -1, -1, 0);
   EXPECT_EQ(esc.polls(), 6);
   EXPECT_EQ(d.t_MemN, 150 + 3 * 2 + 2 + 2) << "lines, brackets, lg5/ly0 and lg0/ly0";
 }
@@ -666,7 +680,7 @@ TEST_F(Reemit, FastS_EntAllpWritesExactlyWhatTheWrittenLoopsWrite) {
       }
       ScriptedEsc fastEsc(escAt);
       ScriptedEsc referenceEsc(escAt);
-      A::S_EntAllp(fast, fastEsc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+      fast.S_EntAllp(fastEsc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
       test::ReferenceEntAllp(reference, referenceEsc, a[0], a[1], a[2], a[3], a[4], a[5], a[6],
                              a[7]);
       ASSERT_EQ(Buffer(fast), Buffer(reference)) << "seed " << seed << " Esc at " << escAt;
@@ -913,7 +927,7 @@ TEST_F(Reemit, AddedEntitiesReEmittedAndReadBackGiveTheSameModel) {
   TDrawData src = EveryKind();
   ASSERT_EQ(src.EntN, 18);
   src.S_Init();
-  src.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  src.S_EntAll(keyUp, -1, -1, -1, -1, -1, -1, -1, 0);
   const TDrawData back = ReadBack(src);
   ExpectSameModel(back, src);
   for (const int32_t kind : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}) {
@@ -934,7 +948,7 @@ TEST_F(Reemit, PolylinesReEmittedAndReadBackKeepTheirCurves) {
     src.EntLine[static_cast<size_t>(i)].CrvNo = curves[i];
   }
   src.S_Init();
-  src.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  src.S_EntAllp(keyUp, -1, -1, -1, -1, -1, -1, -1, 0);
   const TDrawData back = ReadBack(src);
 
   // Single lines and the circle first, then curve 1, then curve 2.

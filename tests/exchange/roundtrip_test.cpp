@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
-#include "platform/platform.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -35,8 +35,8 @@ void ExpectAttr(const TEntAttr& at, const Attr& expected, const std::string& wha
 // The parameter: the file is written in UTF-8 (true) or in the ANSI code page.
 class RoundTripTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
-  void TearDown() override { platform::OverrideDecimalSeparator(std::nullopt); }
+  void SetUp() override { test::OverrideDecimalSeparator(u'.'); }
+  void TearDown() override { test::OverrideDecimalSeparator(std::nullopt); }
 
   // Writes with a writer fresh from S_Init (widths announced), saves, and reads the
   // file into a fresh model.

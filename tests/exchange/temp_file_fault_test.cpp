@@ -19,10 +19,10 @@
 #endif
 
 #include "exchange/draw_data.h"
-#include "platform/platform.h"
 #include "tests/exchange/entity_index.h"
 #include "tests/faults/small_mount.h"
 #include "tests/support/failing_allocation.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 
 namespace k482 {
@@ -62,7 +62,7 @@ std::string CompleteBytes(const TDrawData& d) {
 
 class InjectedFailure : public ::testing::Test {
  protected:
-  void TearDown() override { platform::OverrideWriteFailure(0); }
+  void TearDown() override { test::OverrideWriteFailure(0); }
 };
 
 TEST_F(InjectedFailure, WriteCutOffAnywhereLeavesNoFile) {
@@ -80,7 +80,7 @@ TEST_F(InjectedFailure, WriteCutOffAnywhereLeavesNoFile) {
       TempDir dir;
       const fs::path target = dir.path() / "JWC_TEMP.TXT";
       WriteBytes(target, kHostFile);
-      platform::OverrideWriteFailure(1, cut);
+      test::OverrideWriteFailure(1, cut);
       EXPECT_FALSE(d.SaveTempFile(dir.File("JWC_TEMP.TXT")));
       EXPECT_TRUE(FolderEntries(dir.path()).empty())
           << "a partial or stale file is left for the host";

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/platform_overrides.h"
 #include "util/myfunc.h"
 
 namespace {
@@ -209,9 +209,9 @@ void CheckFloatToText(double x) {
   fuzz::Check(std::fabs(back - x) <= std::fabs(x) * 5e-15 + 2 * ulp,
               std::string("TextToFloat(FloatToText(") + shown + ")) is too far off");
 
-  platform::OverrideDecimalSeparator(u',');
+  test::OverrideDecimalSeparator(u',');
   std::u16string comma = FloatToText(x);
-  platform::OverrideDecimalSeparator(u'.');
+  test::OverrideDecimalSeparator(u'.');
   for (auto& c : comma) {
     if (c == u',') c = u'.';
   }
@@ -221,7 +221,7 @@ void CheckFloatToText(double x) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::OverrideDecimalSeparator(u'.');
+  test::OverrideDecimalSeparator(u'.');
   return 0;
 }
 

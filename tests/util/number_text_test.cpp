@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "platform/platform.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 #include "util/myfunc.h"
 
@@ -26,9 +26,9 @@ using test::U8;
 class DecimalSeparatorOverride {
  public:
   explicit DecimalSeparatorOverride(char16_t separator) {
-    platform::OverrideDecimalSeparator(separator);
+    test::OverrideDecimalSeparator(separator);
   }
-  ~DecimalSeparatorOverride() { platform::OverrideDecimalSeparator(std::nullopt); }
+  ~DecimalSeparatorOverride() { test::OverrideDecimalSeparator(std::nullopt); }
 };
 
 TEST(TextToInt, AcceptsWholeDecimalAndHexadecimalTexts) {

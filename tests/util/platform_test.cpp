@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 #include "util/myfunc.h"
 
@@ -55,20 +56,20 @@ TEST(AnsiCodePage, ReplacesWhatItCannotConvertAndReadsOn) {
 TEST(DecimalSeparator, FollowsTheOverride) {
   const char16_t regional = platform::DecimalSeparator();
   EXPECT_EQ(regional, u'.');  // both test benches run with a point
-  platform::OverrideDecimalSeparator(u',');
+  test::OverrideDecimalSeparator(u',');
   EXPECT_EQ(platform::DecimalSeparator(), u',');
   platform::RefreshLocaleSettings();
   EXPECT_EQ(platform::DecimalSeparator(), u',');  // the override wins over the locale
-  platform::OverrideDecimalSeparator(std::nullopt);
+  test::OverrideDecimalSeparator(std::nullopt);
   EXPECT_EQ(platform::DecimalSeparator(), regional);
 }
 
 TEST(EscPressed, FollowsTheOverride) {
-  platform::OverrideEscState(true);
+  test::OverrideEscState(true);
   EXPECT_TRUE(EscPressed());
-  platform::OverrideEscState(false);
+  test::OverrideEscState(false);
   EXPECT_FALSE(EscPressed());
-  platform::OverrideEscState(std::nullopt);
+  test::OverrideEscState(std::nullopt);
   EXPECT_FALSE(EscPressed());  // nobody holds the key during the tests
 }
 
@@ -189,7 +190,7 @@ TEST(WriteFileAtomic, InjectedFailureKeepsTheOldFile) {
   TempDir dir;
   const auto target = dir.File("out.txt");
   WriteBytes(dir.path() / "out.txt", "old content");
-  platform::OverrideWriteFailure(2, 3);
+  test::OverrideWriteFailure(2, 3);
   EXPECT_FALSE(platform::WriteFileAtomic(target, "new content"));
   EXPECT_FALSE(platform::WriteFileAtomic(target, "new content"));
   EXPECT_EQ(ReadBytes(dir.path() / "out.txt"), "old content");

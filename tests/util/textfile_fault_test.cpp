@@ -1,6 +1,7 @@
 // Memory running out inside the text-file functions. Each allocation in turn is made
-// to fail: the functions must return a failure instead of throwing, close every file
-// they opened and leave the target of a write as it was.
+// to fail: the functions must report it as running out of memory (not as a file that
+// cannot be used) instead of throwing, close every file they opened and leave the
+// target of a write as it was.
 //
 // The failure comes from this test executable's own operator new
 // (tests/support/failing_allocation.h).
@@ -46,7 +47,7 @@ TEST(TextFileOutOfMemory, ReadingFailsWithoutThrowing) {
   const Lines lines = {u"部品", u"x,y", u"ｱｲｳ"};
   const std::u16string path = dir.File("in.txt");  // made here: the calls may not allocate
   for (const bool utf8 : {true, false}) {
-    ASSERT_TRUE(SaveTextFile(path, lines, utf8));
+    ASSERT_EQ(SaveTextFile(path, lines, utf8), TextFileStatus::Ok);
     const std::string bytes = ReadBytes(dir.path() / "in.txt");
     const struct {
       const char* name;
@@ -63,11 +64,11 @@ TEST(TextFileOutOfMemory, ReadingFailsWithoutThrowing) {
         TextFileContent content;
         const bool failed = FailAllocation(n, [&] { content = reader.read(); });
         if (!failed) {
-          EXPECT_TRUE(content.ok);
+          EXPECT_TRUE(content.ok());
           EXPECT_EQ(content.lines, lines);
           break;
         }
-        EXPECT_FALSE(content.ok) << "allocation " << n;
+        EXPECT_EQ(content.status, TextFileStatus::OutOfMemory) << "allocation " << n;
         EXPECT_TRUE(content.lines.empty()) << "allocation " << n;
       }
       EXPECT_GT(n, 0);  // the call allocates, so failures were injected
@@ -88,16 +89,15 @@ TEST(TextFileOutOfMemory, WritingFailsWithoutThrowingAndKeepsTheOldFile) {
     long n = 0;
     for (; n < kMostAllocations; ++n) {
       WriteBytes(target, "old\r\n");
-      bool saved = false;
+      TextFileStatus saved = TextFileStatus::CannotWrite;
       const bool failed = FailAllocation(n, [&] { saved = SaveTextFile(path, lines, utf8); });
-      EXPECT_EQ(ReadBytes(target), saved ? EncodeTextLines(lines, utf8) : "old\r\n")
+      EXPECT_EQ(saved, failed ? TextFileStatus::OutOfMemory : TextFileStatus::Ok)
+          << "allocation " << n;
+      EXPECT_EQ(ReadBytes(target), failed ? "old\r\n" : EncodeTextLines(lines, utf8))
           << "allocation " << n;
       EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.txt"})
           << "allocation " << n;
-      if (!failed) {
-        EXPECT_TRUE(saved);
-        break;
-      }
+      if (!failed) break;
     }
     EXPECT_GT(n, 0);
     EXPECT_LT(n, kMostAllocations);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 #include "util/textfile.h"
 
@@ -68,7 +68,7 @@ TEST(DecodeTextLines, PicksTheEncodingByMarkAndCutsLines) {
   };
   for (const auto& c : cases) {
     const TextFileContent content = DecodeTextLines(c.bytes);
-    EXPECT_TRUE(content.ok);
+    EXPECT_TRUE(content.ok());
     EXPECT_EQ(content.encoding, c.encoding) << c.bytes;
     EXPECT_EQ(content.lines, c.lines) << c.bytes;
   }
@@ -85,39 +85,42 @@ TEST(DecodeText, ReportsTheMarkAndKeepsEveryUnit) {
 
 TEST(LoadTextFile, ReadsFixtures) {
   const TextFileContent sjis = LoadTextFile(test::PathText(test::Fixture("util/shift_jis.csv")));
-  ASSERT_TRUE(sjis.ok);
+  ASSERT_TRUE(sjis.ok());
   EXPECT_EQ(sjis.encoding, TextEncoding::Ansi);
   EXPECT_EQ(sjis.lines, (Lines{u"部品,数量", u"ボルト M6,10", u"ｱｲｳ"}));
 
   const TextFileContent broken =
       LoadTextFile(test::PathText(test::Fixture("util/utf8_bom_invalid.txt")));
-  ASSERT_TRUE(broken.ok);
+  ASSERT_TRUE(broken.ok());
   EXPECT_EQ(broken.encoding, TextEncoding::Utf8Bom);
   EXPECT_EQ(broken.lines, (Lines{u"部品,数量", u"M6\uFFFD\uFFFD\uFFFD", u"ボルト"}));
 }
 
 TEST(LoadTextFile, FailsWhenTheFileCannotBeRead) {
   TempDir dir;
-  EXPECT_FALSE(LoadTextFile(dir.File("none.txt")).ok);
-  EXPECT_FALSE(LoadTextFile(test::PathText(dir.path())).ok);
-  EXPECT_FALSE(LoadTextFile(u"").ok);
+  for (const std::u16string& path :
+       {dir.File("none.txt"), test::PathText(dir.path()), std::u16string()}) {
+    const TextFileContent content = LoadTextFile(path);
+    EXPECT_EQ(content.status, TextFileStatus::CannotRead) << U8(path);
+    EXPECT_TRUE(content.lines.empty());
+  }
   WriteBytes(dir.path() / "empty.txt", "");
   const TextFileContent empty = LoadTextFile(dir.File("empty.txt"));
-  EXPECT_TRUE(empty.ok);
+  EXPECT_TRUE(empty.ok());
   EXPECT_TRUE(empty.lines.empty());
 }
 
 TEST(SaveTextFile, WritesCrLfAfterEveryLine) {
   TempDir dir;
   const Lines lines = {u"部品", u"", u"x,y"};
-  ASSERT_TRUE(SaveTextFile(dir.File("u.txt"), lines, true));
+  ASSERT_EQ(SaveTextFile(dir.File("u.txt"), lines, true), TextFileStatus::Ok);
   EXPECT_EQ(ReadBytes(dir.path() / "u.txt"), "\xEF\xBB\xBF\xE9\x83\xA8\xE5\x93\x81\r\n\r\nx,y\r\n");
-  ASSERT_TRUE(SaveTextFile(dir.File("a.txt"), lines, false));
+  ASSERT_EQ(SaveTextFile(dir.File("a.txt"), lines, false), TextFileStatus::Ok);
   EXPECT_EQ(ReadBytes(dir.path() / "a.txt"), "\x95\x94\x95\x69\r\n\r\nx,y\r\n");
 
-  ASSERT_TRUE(SaveTextFile(dir.File("none.txt"), {}, true));
+  ASSERT_EQ(SaveTextFile(dir.File("none.txt"), {}, true), TextFileStatus::Ok);
   EXPECT_EQ(ReadBytes(dir.path() / "none.txt"), "\xEF\xBB\xBF");
-  ASSERT_TRUE(SaveTextFile(dir.File("none.txt"), {}, false));
+  ASSERT_EQ(SaveTextFile(dir.File("none.txt"), {}, false), TextFileStatus::Ok);
   EXPECT_EQ(ReadBytes(dir.path() / "none.txt"), "");
 }
 
@@ -125,9 +128,9 @@ TEST(SaveTextFile, ReadsBackAsWritten) {
   TempDir dir;
   const Lines lines = {u"50", u"", u"C:\\図面\\諸元リスト.csv", u"ｱｲｳ ~"};
   for (const bool utf8 : {true, false}) {
-    ASSERT_TRUE(SaveTextFile(dir.File("r.txt"), lines, utf8));
+    ASSERT_EQ(SaveTextFile(dir.File("r.txt"), lines, utf8), TextFileStatus::Ok);
     const TextFileContent back = LoadTextFile(dir.File("r.txt"));
-    ASSERT_TRUE(back.ok);
+    ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.encoding, utf8 ? TextEncoding::Utf8Bom : TextEncoding::Ansi);
     EXPECT_EQ(back.lines, lines);
   }
@@ -136,10 +139,10 @@ TEST(SaveTextFile, ReadsBackAsWritten) {
 TEST(SaveTextFile, FailureLeavesTheOldFile) {
   TempDir dir;
   WriteBytes(dir.path() / "t.txt", "old\r\n");
-  platform::OverrideWriteFailure(1, 2);
-  EXPECT_FALSE(SaveTextFile(dir.File("t.txt"), {u"new"}, true));
+  test::OverrideWriteFailure(1, 2);
+  EXPECT_EQ(SaveTextFile(dir.File("t.txt"), {u"new"}, true), TextFileStatus::CannotWrite);
   EXPECT_EQ(ReadBytes(dir.path() / "t.txt"), "old\r\n");
-  EXPECT_FALSE(SaveTextFile(dir.File("no/t.txt"), {u"new"}, true));
+  EXPECT_EQ(SaveTextFile(dir.File("no/t.txt"), {u"new"}, true), TextFileStatus::CannotWrite);
   EXPECT_FALSE(fs::exists(dir.path() / "no"));
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;

@@ -1,0 +1,21 @@
+#include "tests/support/platform_overrides.h"
+
+#include "platform/overrides.h"
+
+namespace k482::test {
+
+void OverrideDecimalSeparator(std::optional<char16_t> separator) {
+  platform::Overrides().decimalSeparator.store(separator ? static_cast<int>(*separator) : -1);
+}
+
+void OverrideEscState(std::optional<bool> down) {
+  platform::Overrides().escDown.store(down ? (*down ? 1 : 0) : -1);
+}
+
+void OverrideWriteFailure(int count, size_t bytesBeforeFailure) {
+  platform::TestOverrides& overrides = platform::Overrides();
+  overrides.bytesBeforeWriteFailure.store(bytesBeforeFailure);
+  overrides.failingWrites.store(count < 0 ? 0 : count);
+}
+
+}  // namespace k482::test

@@ -1,0 +1,19 @@
+#pragma once
+// The tests' replacements of the platform seam's answers: the regional decimal
+// separator, the Esc key's state and failures of WriteFileAtomic. Test-only (the
+// k482_test_support library); a program on the libraries has no such switch.
+
+#include <cstddef>
+#include <optional>
+
+namespace k482::test {
+
+// Replace the regional decimal separator and the Esc state; std::nullopt returns to
+// the platform's answer.
+void OverrideDecimalSeparator(std::optional<char16_t> separator);
+void OverrideEscState(std::optional<bool> down);
+// The next `count` calls of WriteFileAtomic fail after writing `bytesBeforeFailure`
+// bytes of the temporary file; 0 ends the injection.
+void OverrideWriteFailure(int count, size_t bytesBeforeFailure = 0);
+
+}  // namespace k482::test
