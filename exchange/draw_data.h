@@ -325,9 +325,8 @@ class TDrawData {
   // as they are read, and the entity arrays, their counts and the index stay as
   // they were. A job that needs only the names thus takes memory for a block of the
   // file rather than for the drawing. The same result as OpenTempFile; an exception
-  // of any type from names ends the reading there with false. The receiver may do
-  // anything with the model meanwhile except read another file into it: copy it,
-  // inspect it, keep a copy.
+  // of any type from names ends the reading there with false. The receiver may read
+  // the model's fields meanwhile and copy the model; a copy is a model of its own.
   bool ReadTempNames(std::u16string_view fn, TNameReceiver& names);
   // OpenTempFile and ReadTempNames telling how the reading ended: true above means
   // TReadResult::Read. A receiver that throws std::bad_alloc ran out of memory.
