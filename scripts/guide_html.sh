@@ -64,7 +64,7 @@ body {
   margin: 0 auto;
   max-width: 46em;
   padding: 1em 1.5em 3em;
-  font-family: "Meiryo", "Yu Gothic", "Hiragino Sans", "Noto Sans CJK JP", "IPAGothic", sans-serif;
+  font-family: "Meiryo", "Yu Gothic", "Hiragino Sans", "Noto Sans CJK JP", "IPAPGothic", "IPAGothic", sans-serif;
   font-size: 16px;
   line-height: 1.75;
   color: #222;
