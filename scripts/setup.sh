@@ -24,6 +24,7 @@ have_cmd xclip || need+=(xclip)
 have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
 have_cmd iconv || need+=(libc-bin)
 have_pkg locales || need+=(locales)
+have_cmd cmark-gfm || need+=(cmark-gfm)  # the guide's HTML page (scripts/guide_html.sh)
 
 # LibreOffice Calc, headless, for the paste test (tests/calc). Its recommendations
 # (perl, python-uno, fonts, desktop helpers) would double the download and are not

@@ -137,6 +137,9 @@ if step "linux build" k482_build linux "$build/linux" -DK482_BENCH=ON; then
   check "linux: installed headers stand alone" installed_headers_stand_alone
 fi
 
+# The user's guide: its HTML page, and the window's words it quotes.
+check "user's guide" "$root/tests/guide/guide_test.sh"
+
 # --- Windows, cross-compiled and run under Wine ------------------------------------
 # The end-to-end test leaves what it read from the X clipboard here for the
 # spreadsheet check below; a run that does not get that far must leave nothing old.
