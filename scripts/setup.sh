@@ -25,10 +25,12 @@ have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
 have_cmd iconv || need+=(libc-bin)
 have_pkg locales || need+=(locales)
 # Releases (scripts/release.sh): archives written by bsdtar, programs signed with
-# osslsigncode; its test makes certificates with openssl and unpacks with unzip.
+# osslsigncode; its test makes certificates with openssl, serves their timestamps
+# with busybox httpd and unpacks with unzip.
 have_cmd bsdtar || need+=(libarchive-tools)
 have_cmd osslsigncode || need+=(osslsigncode)
 have_cmd openssl || need+=(openssl)
+have_cmd busybox || need+=(busybox)
 have_cmd unzip || need+=(unzip)
 have_cmd cmark-gfm || need+=(cmark-gfm)  # the guide's HTML page (scripts/guide_html.sh)
 
