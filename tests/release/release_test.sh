@@ -39,6 +39,22 @@ mkdir -p "$work" && work=$(cd "$work" && pwd) || exit 1
 # Only the part "signed" signs, with its own certificate.
 unset K482_SIGN_PFX K482_SIGN_PASSWORD K482_SIGN_PASSWORD_FILE K482_SIGN_TIMESTAMP_URL
 # Where the first part leaves its two dist/ folders and the second clone's builds.
+# What a part starts is ended with the test, whatever ends it: the timestamp server,
+# and the Wine server and folder of the user's unpacked zip.
+server=""
+user=""
+end_started() {
+  if [[ -n $server ]]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+  fi
+  if [[ -n $user ]]; then
+    WINEPREFIX="$user/wineprefix" wineserver -k 2>/dev/null
+    rm -rf "$user"
+  fi
+}
+trap end_started EXIT
+
 dist_a=$work/a/dist
 dist_b=$work/b/dist
 builds_b=$work/b/builds
@@ -132,7 +148,7 @@ EOF
     chmod +x www/cgi-bin/tsa
   ) >"$ca/make.log" 2>&1 || { cat "$ca/make.log"; fail "cannot make the certificates"; }
 
-  local port server
+  local port
   for port in $(seq 18480 18499); do
     busybox httpd -f -p "127.0.0.1:$port" -h "$ca/www" 2>/dev/null &
     server=$!
@@ -141,7 +157,6 @@ EOF
     server=""
   done
   [[ -n $server ]] || fail "no free port for the timestamp server"
-  trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
   local password
   password=$(cat "$ca/password")
   K482_SIGN_PFX=$ca/sign.pfx K482_SIGN_PASSWORD=$password \
@@ -179,10 +194,7 @@ unpacked() {
   [[ -s $dist_a/SHA256SUMS ]] || fail "run the part 'twice' first"
   [[ -n $driver ]] || fail "no end-to-end driver given"
   [[ -n ${DISPLAY:-} ]] || fail "no X display (DISPLAY is not set)"
-  local user
   user=$(mktemp -d) || exit 1
-  # The Wine server of this prefix ends with the test, whatever ends it.
-  trap 'WINEPREFIX="$user/wineprefix" wineserver -k 2>/dev/null; rm -rf "$user"' EXIT
   mkdir -p "$user/k482" && unzip -q "$dist_a"/k482-*-windows-x64.zip -d "$user/k482" ||
     fail "cannot unpack the zip"
   export WINEPREFIX=$user/wineprefix
