@@ -4,7 +4,8 @@
 # notices of the runtime libraries they link statically, and the user's guide as one
 # HTML page with its pictures (scripts/guide_html.sh, which needs cmark-gfm);
 # examples/ holds the drawing and the spec lists to try them on. Text files end
-# their lines with CR LF, as Windows' own editors expect.
+# their lines with CR LF, as Windows' own editors expect. A plain `cmake --install`
+# leaves the component out.
 
 set(k482_zip_component windows-zip)
 set(k482_zip_texts ${PROJECT_BINARY_DIR}/windows-zip)
@@ -25,10 +26,11 @@ function(k482_zip_text source destination)
   if(NOT folder)
     set(folder .)
   endif()
-  install(FILES ${output} DESTINATION ${folder} COMPONENT ${k482_zip_component})
+  install(FILES ${output} DESTINATION ${folder} COMPONENT ${k482_zip_component} EXCLUDE_FROM_ALL)
 endfunction()
 
-install(TARGETS k482 k482-table k482-frame RUNTIME DESTINATION . COMPONENT ${k482_zip_component})
+install(TARGETS k482 k482-table k482-frame RUNTIME DESTINATION .
+        COMPONENT ${k482_zip_component} EXCLUDE_FROM_ALL)
 k482_zip_text(LICENSE LICENSE.txt)
 k482_zip_text(THIRD-PARTY-NOTICES.txt THIRD-PARTY-NOTICES.txt)
 foreach(example JWC_TEMP.TXT speclist_fasteners.csv speclist_purchased.txt)
@@ -36,4 +38,4 @@ foreach(example JWC_TEMP.TXT speclist_fasteners.csv speclist_purchased.txt)
 endforeach()
 install(CODE "execute_process(COMMAND \"${PROJECT_SOURCE_DIR}/scripts/guide_html.sh\" --crlf
                                       \"\${CMAKE_INSTALL_PREFIX}\" COMMAND_ERROR_IS_FATAL ANY)"
-        COMPONENT ${k482_zip_component})
+        COMPONENT ${k482_zip_component} EXCLUDE_FROM_ALL)
