@@ -13,9 +13,10 @@
 #
 # VERSION is the project's. Two runs on one commit give the same bytes, in any folder
 # and at any time: both builds use the release presets (K482_REPRODUCIBLE: no build
-# folder in the binaries, no link time in the Windows programs), and every archive
-# lists its files in byte order with the last commit's time (SOURCE_DATE_EPOCH),
-# owner 0 and the modes 755 for programs and 644 for the rest.
+# folder in the binaries, no link time in the Windows programs, to which strip then
+# writes the last commit's time, SOURCE_DATE_EPOCH), and every archive lists its
+# files in byte order with that time, owner 0 and the modes 755 for programs and 644
+# for the rest.
 #
 # Signing: with K482_SIGN_PFX naming a PKCS#12 file (the code-signing certificate and
 # its key) and K482_SIGN_PASSWORD its password (or K482_SIGN_PASSWORD_FILE a file
