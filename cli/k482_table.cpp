@@ -20,6 +20,7 @@
 #include "cli/job_failure.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
+#include "util/version.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -49,6 +50,7 @@ constexpr std::string_view kUsage =
     "              as text so that a spreadsheet keeps it as written\n"
     "  -o FILE     write the table to FILE (replaced atomically) instead of standard output\n"
     "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
     "  --          take every later argument as a file name\n"
     "\n"
     "Exit status: 0 done (spec-list files that cannot be read are skipped with a\n"
@@ -84,7 +86,7 @@ std::string Quoted(std::u16string_view path) {
   return text;
 }
 
-enum class Parsed { Run, Help, Error };
+enum class Parsed { Run, Help, Version, Error };
 
 Parsed ParseArgs(const std::vector<std::u16string>& args, Options& options) {
   bool optionsEnded = false;
@@ -96,6 +98,8 @@ Parsed ParseArgs(const std::vector<std::u16string>& args, Options& options) {
       optionsEnded = true;
     } else if (arg == u"--help") {
       return Parsed::Help;
+    } else if (arg == u"--version") {
+      return Parsed::Version;
     } else if (arg == u"--text") {
       options.texts = true;
     } else if (arg == u"--blocks") {
@@ -161,13 +165,17 @@ int Run(const std::vector<std::u16string>& args) {
   switch (ParseArgs(args, options)) {
     case Parsed::Help:
       return WriteStdout(kUsage) ? kExitOk : kExitFailure;
+    case Parsed::Version:
+      return WriteStdout(std::string("k482-table ") + kVersion + "\n") ? kExitOk : kExitFailure;
     case Parsed::Error:
       return kExitUsage;
     case Parsed::Run:
       break;
   }
   if (!options.texts && !options.blocks) {
-    WriteErr("集計対象がありません\n");
+    WriteErr(
+        "集計対象がありません\nk482-table: give --text (text strings), --blocks (block names) or "
+        "both\n");
     return kExitUsage;
   }
 

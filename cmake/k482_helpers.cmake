@@ -13,3 +13,34 @@ function(k482_set_warnings target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
+
+# k482_version_resource(TARGET DESCRIPTION): on Windows, gives the program TARGET its
+# version resource (app/win32/version.rc.in): the project's version, the program's
+# file name, DESCRIPTION (the file description Explorer shows, in Japanese) and the
+# copyright line of LICENSE, which names the license.
+function(k482_version_resource target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE k482_copyright REGEX "^Copyright " LIMIT_COUNT 1)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE k482_license LIMIT_COUNT 1)
+  string(APPEND k482_copyright ". ${k482_license}.")
+  set(k482_program ${target})
+  set(k482_file_name ${target}${CMAKE_EXECUTABLE_SUFFIX})
+  set(k482_file_description "${description}")
+  set(rc ${PROJECT_BINARY_DIR}/generated/${target}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/app/win32/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
+# k482_window_manifest(TARGET RC_FILE): the manifest of the window's program, written
+# with the project's version from app/win32/k482.manifest.in into the build folder,
+# where RC_FILE (a source of TARGET) finds it by name.
+function(k482_window_manifest target rc_file)
+  set(folder ${PROJECT_BINARY_DIR}/generated/manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/app/win32/k482.manifest.in ${folder}/k482.manifest @ONLY)
+  set_property(SOURCE ${rc_file} TARGET_DIRECTORY ${target} APPEND PROPERTY INCLUDE_DIRECTORIES
+                                                                         ${folder})
+  set_property(SOURCE ${rc_file} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
+                                                                         ${folder}/k482.manifest)
+endfunction()

@@ -24,6 +24,15 @@ have_cmd xclip || need+=(xclip)
 have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
 have_cmd iconv || need+=(libc-bin)
 have_pkg locales || need+=(locales)
+# Releases (scripts/release.sh): archives written by bsdtar, programs signed with
+# osslsigncode; its test makes certificates with openssl, serves their timestamps
+# with busybox httpd and unpacks with unzip.
+have_cmd bsdtar || need+=(libarchive-tools)
+have_cmd osslsigncode || need+=(osslsigncode)
+have_cmd openssl || need+=(openssl)
+have_cmd busybox || need+=(busybox)
+have_cmd unzip || need+=(unzip)
+have_cmd cmark-gfm || need+=(cmark-gfm)  # the guide's HTML page (scripts/guide_html.sh)
 
 # LibreOffice Calc, headless, for the paste test (tests/calc). Its recommendations
 # (perl, python-uno, fonts, desktop helpers) would double the download and are not

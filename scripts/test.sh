@@ -1,13 +1,35 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the native Linux build, the Windows build under Wine
-# (ANSI code page 932, Xvfb for windows), the library taken in by other projects,
-# the sanitizers and the fuzz targets. Every result is counted from an exit status:
-# a test executable's (through CTest's JUnit report), a fuzz target's, or that of a
-# check below; a build that fails counts as one failure. Ends with one summary line
-# and exits non-zero on any failure.
+# scripts/test.sh [STAGE...]: builds and runs the tests, by default every stage in
+# this order (what CI runs), or only the stages named:
+#
+#   native      the native Linux build and its suites, the user's guide
+#   consumers   the library taken in by other projects, natively and cross-built
+#   windows     the Windows build under Wine (ANSI code page 932, Xvfb for windows)
+#   sanitizers  the Linux suites under AddressSanitizer and UndefinedBehaviorSanitizer
+#   paste       LibreOffice Calc takes the HTML tables
+#   fuzz        every fuzz target for 30 s
+#   release     scripts/release.sh twice from two clones, signed, and unpacked
+#
+# Every result is counted from an exit status: a test executable's (through CTest's
+# JUnit report), a fuzz target's, or that of a check below; a build that fails counts
+# as one failure. Ends with one summary line and exits non-zero on any failure.
+# Interrupted (Ctrl+C, SIGTERM), it ends the running step with all it started and
+# leaves no X server, Wine server or temporary Wine prefix behind.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root" || exit 1
+
+all_stages=(native consumers windows sanitizers paste fuzz release)
+stages=("$@")
+((${#stages[@]})) || stages=("${all_stages[@]}")
+for stage in "${stages[@]}"; do
+  if [[ " ${all_stages[*]} " != *" $stage "* ]]; then
+    echo "usage: scripts/test.sh [STAGE...] with STAGE one of: ${all_stages[*]}" >&2
+    exit 2
+  fi
+done
+wanted() { [[ " ${stages[*]} " == *" $1 "* ]]; }
+
 "$root/scripts/setup.sh" || { echo "setup failed"; exit 1; }
 # shellcheck source=scripts/lib.sh
 source "$root/scripts/lib.sh"
@@ -28,12 +50,49 @@ count() {
   fi
 }
 
+# in_group COMMAND...: runs COMMAND (a program or a function) as a process group of
+# its own and waits for it, so that an interrupted run ends it with all it started.
+running_group=""
+in_group() {
+  set -m
+  "$@" </dev/null &
+  running_group=$!
+  set +m
+  wait "$running_group"
+  local status=$?
+  running_group=""
+  return $status
+}
+
+# On the way out, however it comes: the running step's group, the X server, and the
+# Wine server of each prefix the stages used.
+wine_prefixes=()
+clean_up() {
+  if [[ -n $running_group ]]; then
+    kill -TERM -- "-$running_group" 2>/dev/null
+    wait "$running_group" 2>/dev/null
+  fi
+  k482_stop_xvfb
+  local prefix
+  for prefix in "${wine_prefixes[@]}"; do
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  done
+}
+interrupted() {
+  trap - INT TERM
+  echo "scripts/test.sh: interrupted" >&2
+  exit "$1"  # through clean_up
+}
+trap clean_up EXIT
+trap 'interrupted 130' INT
+trap 'interrupted 143' TERM
+
 # check LABEL COMMAND...: runs a test command and counts its exit status.
 check() {
   local label=$1
   shift
   echo "== $label"
-  "$@"
+  in_group "$@"
   count "$label" $?
 }
 
@@ -42,9 +101,24 @@ step() {
   local label=$1
   shift
   echo "== $label"
-  "$@" && return 0
+  in_group "$@" && return 0
   count "$label" 1
   return 1
+}
+
+# start_x LABEL: an X server for the windows of a stage; one that does not start is
+# a failure of the stage, not a reason to skip its tests.
+start_x() {
+  echo "== $1: X server"
+  k482_start_xvfb || count "$1: X server (Xvfb) did not start" 1
+}
+
+# use_wine PREFIX: the Wine prefix of the stage's Windows programs, created on
+# first use, its server ended with the run.
+use_wine() {
+  export WINEPREFIX=$1
+  wine_prefixes+=("$1")
+  k482_wine_prefix
 }
 
 # run_ctest LABEL DIR: every test of the build folder, one result per test from
@@ -53,7 +127,7 @@ run_ctest() {
   local label=$1 dir=$2 report="$2/ctest-junit.xml"
   echo "== $label: tests"
   rm -f "$report"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --output-junit "$report"
+  in_group ctest --test-dir "$dir" --output-on-failure -j"$jobs" --output-junit "$report"
   if [[ ! -s "$report" ]]; then
     count "$label: no test report" 1
     return
@@ -130,58 +204,118 @@ installed_headers_stand_alone() {
   done
 }
 
-# --- Linux, native ---------------------------------------------------------------
-if step "linux build" k482_build linux "$build/linux" -DK482_BENCH=ON; then
+# Each build once per run, for the first stage that needs it; a failed build is one
+# failure however many stages need it.
+linux_status=""
+linux_build() {
+  if [[ -z $linux_status ]]; then
+    step "linux build" k482_build linux "$build/linux" -DK482_BENCH=ON
+    linux_status=$?
+  fi
+  return "$linux_status"
+}
+windows_status=""
+windows_build() {
+  if [[ -z $windows_status ]]; then
+    step "windows build" k482_build windows "$build/windows"
+    windows_status=$?
+  fi
+  return "$windows_status"
+}
+
+# --- native: Linux ---------------------------------------------------------------
+if wanted native && linux_build; then
   run_ctest "linux" "$build/linux"
-  consumer_tests linux
-  check "linux: installed headers stand alone" installed_headers_stand_alone
+  # The user's guide: its HTML page, and the window's words it quotes.
+  check "user's guide" "$root/tests/guide/guide_test.sh"
 fi
 
-# --- Windows, cross-compiled and run under Wine ------------------------------------
+# --- consumers: the library in other projects --------------------------------------
+if wanted consumers; then
+  if linux_build; then
+    consumer_tests linux
+    check "linux: installed headers stand alone" installed_headers_stand_alone
+  fi
+  if windows_build; then
+    use_wine "$build/windows/wineprefix"
+    consumer_tests windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+  fi
+fi
+
+# --- windows: cross-compiled and run under Wine ----------------------------------
 # The end-to-end test leaves what it read from the X clipboard here for the
-# spreadsheet check below; a run that does not get that far must leave nothing old.
+# spreadsheet check of the paste stage; a run that does not get that far must leave
+# nothing old.
 x_clipboard="$build/windows/tests/e2e/x-clipboard"
-rm -rf "$x_clipboard"
-if step "windows build" k482_build windows "$build/windows"; then
-  export WINEPREFIX="$build/windows/wineprefix"
-  k482_wine_prefix
-  k482_start_xvfb
-  run_ctest "windows" "$build/windows"
-  consumer_tests windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
-  k482_stop_xvfb
+if wanted windows; then
+  rm -rf "$x_clipboard"
+  if windows_build; then
+    use_wine "$build/windows/wineprefix"
+    start_x windows
+    run_ctest "windows" "$build/windows"
+    k482_stop_xvfb
+  fi
 fi
 
-# --- Linux, AddressSanitizer + UndefinedBehaviorSanitizer --------------------------
+# --- sanitizers: Linux, AddressSanitizer + UndefinedBehaviorSanitizer --------------
 # The whole unit-test suite again; any report ends its test executable with an error.
-if step "sanitizer build" k482_build asan "$build/sanitize" -DK482_BENCH=OFF; then
+if wanted sanitizers && step "sanitizer build" k482_build asan "$build/sanitize" -DK482_BENCH=OFF; then
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
   run_ctest "sanitizer" "$build/sanitize"
   unset ASAN_OPTIONS UBSAN_OPTIONS
 fi
 
-# --- a real spreadsheet takes the HTML: LibreOffice Calc, headless -----------------
+# --- paste: a real spreadsheet takes the HTML: LibreOffice Calc, headless ----------
 # Two results: the HTML of k482-table --html, and the HTML that the window put on the
-# clipboard after OK (read from the X clipboard by the Windows stage's
-# k482_e2e_x_clipboard), each for a table full of cells that look like numbers and
-# dates, opened in Calc; every text cell must arrive as written and every count as a
-# number (tests/calc). After the unit tests, since Calc is slow to start.
-check "calc paste" "$root/tests/calc/table_paste_test.sh" "$build/linux/k482-table" "$build/calc"
-check "calc paste: window clipboard" "$root/tests/calc/check_paste.sh" \
-  "$x_clipboard/clipboard.html" "$x_clipboard/clipboard.txt" "$build/calc-clipboard"
+# clipboard after OK (read from the X clipboard by the windows stage's
+# k482_e2e_x_clipboard, of this run or the last), each for a table full of cells that
+# look like numbers and dates, opened in Calc; every text cell must arrive as written
+# and every count as a number (tests/calc). After the unit tests, since Calc is slow
+# to start.
+if wanted paste; then
+  if linux_build; then
+    check "calc paste" "$root/tests/calc/table_paste_test.sh" "$build/linux/k482-table" "$build/calc"
+  fi
+  check "calc paste: window clipboard" "$root/tests/calc/check_paste.sh" \
+    "$x_clipboard/clipboard.html" "$x_clipboard/clipboard.txt" "$build/calc-clipboard"
+fi
 
-# --- fuzzing: every libFuzzer target for 30 s, one result per target ---------------
+# --- fuzz: every libFuzzer target for 30 s, one result per target -----------------
 # scripts/fuzz.sh notes each target's exit status in logs/status; a target that
 # finds something, or does not run, counts as a failure.
-echo "== fuzz"
-fuzz_dir="$build/fuzz"
-rm -f "$fuzz_dir/logs/status"
-K482_FUZZ_DIR="$fuzz_dir" "$root/scripts/fuzz.sh" 30
-if [[ -s "$fuzz_dir/logs/status" ]]; then
-  while read -r name status; do
-    count "fuzz: $name" "$status"
-  done <"$fuzz_dir/logs/status"
-else
-  count "fuzz: no results" 1
+if wanted fuzz; then
+  echo "== fuzz"
+  fuzz_dir="$build/fuzz"
+  rm -f "$fuzz_dir/logs/status"
+  K482_FUZZ_DIR="$fuzz_dir" in_group "$root/scripts/fuzz.sh" 30
+  if [[ -s "$fuzz_dir/logs/status" ]]; then
+    while read -r name status; do
+      count "fuzz: $name" "$status"
+    done <"$fuzz_dir/logs/status"
+  else
+    count "fuzz: no results" 1
+  fi
+fi
+
+# --- release: what people download ---------------------------------------------------
+# scripts/release.sh run in two fresh clones must give identical archives; signed with
+# a throwaway certificate, the programs must pass osslsigncode's check; the zip
+# unpacked into an empty folder, under a fresh Wine prefix, must print the README's
+# table and do the window's round (with the end-to-end driver of the Windows build).
+# Each part is one result (tests/release/release_test.sh).
+if wanted release; then
+  release_work="$build/release"
+  if check "release: two clones, identical archives" \
+    "$root/tests/release/release_test.sh" twice "$release_work"; then
+    check "release: signed and timestamped" "$root/tests/release/release_test.sh" signed "$release_work"
+    if windows_build; then
+      start_x release
+      check "release: the unpacked zip under a fresh Wine prefix" \
+        "$root/tests/release/release_test.sh" unpacked "$release_work" \
+        "$build/windows/tests/e2e/k482_e2e_driver.exe"
+      k482_stop_xvfb
+    fi
+  fi
 fi
 
 echo

@@ -6,18 +6,23 @@
 // the tool and, when it ends, applies the command lines it finds in that file. The
 // selected entities stay in the drawing, so the answer holds only what is new: the
 // layer group and layer to draw on, the rectangle and the text.
+//
+// `k482-frame --version` prints the version of k482 it was built on.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
 #include "util/myfunc.h"
+#include "util/version.h"
 
 namespace {
 
@@ -74,7 +79,11 @@ Extent SelectedExtent(const k482::TDrawData& drw) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--version") {
+    std::printf("k482-frame %s\n", k482::kVersion);
+    return 0;
+  }
   std::u16string file = k482::platform::ProgramPath();
   file.erase(file.find_last_of(u"\\/") + 1);
   file += u"JWC_TEMP.TXT";

@@ -13,6 +13,7 @@
 #include "exchange/draw_data.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/test_support.h"
+#include "util/version.h"
 
 namespace k482 {
 namespace {
@@ -131,6 +132,13 @@ TEST_F(FrameTool, WithoutTheExchangeFileWritesNothing) {
   const test::Outcome o = Run("");
   EXPECT_EQ(o.status, 1);
   EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(FrameTool, VersionIsTheLibrarysVersion) {
+  test::Outcome o = test::RunProgram({test::BuiltProgram(K482_FRAME_EXE), "--version"});
+  EXPECT_EQ(o.status, 0);
+  std::erase(o.out, '\r');  // a line of text on either system
+  EXPECT_EQ(o.out, std::string("k482-frame ") + kVersion + "\n");
 }
 
 }  // namespace

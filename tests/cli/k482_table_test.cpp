@@ -13,6 +13,7 @@
 #include "platform/unicode.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/test_support.h"
+#include "util/version.h"
 
 namespace k482 {
 namespace {
@@ -177,7 +178,10 @@ TEST_F(TableCommand, RefusesBadCommandLines) {
       {{"--text", drawing, "-o"}, 2, "k482-table: option -o needs a FILE"},
       {{"--text", "-o", out}, 2, "k482-table: missing EXCHANGE_FILE"},
       {{}, 2, "k482-table: missing EXCHANGE_FILE"},
-      {{drawing, "-o", out}, 2, "集計対象がありません\n"},
+      {{drawing, "-o", out},
+       2,
+       "集計対象がありません\nk482-table: give --text (text strings), --blocks (block names) or "
+       "both\n"},
       {{"--text", work_.path() / Utf8Path("ない.TXT"), "-o", out},
        1,
        "k482-table: cannot read exchange file '"},
@@ -254,6 +258,13 @@ TEST_F(TableCommand, HelpGoesToStandardOutput) {
   EXPECT_TRUE(
       o.out.starts_with("usage: k482-table [--text] [--blocks] [--html] [-o FILE] EXCHANGE_FILE"))
       << o.out;
+  EXPECT_EQ(o.err, "");
+}
+
+TEST_F(TableCommand, VersionIsTheProjectsVersion) {
+  const Outcome o = Run({"--version", "--bogus"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, std::string("k482-table ") + kVersion + "\n");
   EXPECT_EQ(o.err, "");
 }
 

@@ -8,6 +8,7 @@
 //
 // Needs a display: under Wine an X server (scripts/test.sh starts Xvfb).
 // K482_E2E_ONLY=<part of a run's name> runs only the matching runs.
+// K482_E2E_UNPACKED=<table file> adds the run "unpacked release" (see Unpacked).
 
 #include <windows.h>
 
@@ -526,7 +527,8 @@ struct Options {
   std::wstring exe;
   std::wstring screenshot;
   std::wstring screenshotHighDpi;
-  std::wstring xClipboard;  // the folder shared with x_clipboard_test.sh, with a backslash
+  std::wstring xClipboard;     // the folder shared with x_clipboard_test.sh, with a backslash
+  std::wstring unpackedTable;  // the table the bundled example gives (UTF-8, CR LF)
 };
 
 // The whole OK path: list edited through ＋ and －, OK by Enter, table, clipboard,
@@ -614,6 +616,34 @@ void OkPath(const Options& options) {
       ReadFileBytes(scratch.Path(L"k482.dat")),
       SettingsBytes({L"200", L"150", scratch.Path(L"specs\\"), L"1", L"0", L"2", specA, specB}),
       "settings file");
+}
+
+// k482.exe where the user unpacked the release zip, in its own folder (no copy): the
+// host hands over the bundled example drawing beside it, the settings name the two
+// bundled spec lists, both boxes are ticked and OK pressed. The clipboard must hold
+// the table of the file options.unpackedTable (the README's), and the host gets the
+// example's current layer group 0 and layer 3 back in its code page.
+void Unpacked(const Options& options) {
+  const std::wstring folder = options.exe.substr(0, options.exe.find_last_of(L'\\') + 1);
+  const std::wstring examples = folder + L"examples\\";
+  WriteFileBytes(folder + L"JWC_TEMP.TXT", ReadFileBytes(examples + L"JWC_TEMP.TXT"));
+  WriteFileBytes(folder + L"k482.dat", SettingsBytes({L"60", L"40", L"", L"0", L"0", L"2",
+                                                      examples + L"speclist_fasteners.csv",
+                                                      examples + L"speclist_purchased.txt"}));
+  const std::wstring table = Wide(ReadFileBytes(options.unpackedTable));
+
+  std::filesystem::create_directories(std::filesystem::path(ScratchRoot()));
+  StartedProgram app(options.exe, ScratchRoot());  // started from another folder
+  const Form form = FindForm(app);
+  Tick(form.texts, true);
+  Tick(form.blocks, true);
+  SetClipboardText(L"clipboard before OK");
+  Click(form.ok);
+  HWND done = WaitForMessage(app, form, kPasteNow);
+  CheckText(ClipboardText(), table, "clipboard");
+  AnswerWithKey(app, done, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  CheckBytes(ReadFileBytes(folder + L"JWC_TEMP.TXT"), "lg0\r\nly3\r\n", "JWC_TEMP.TXT handed back");
 }
 
 // The table on the clipboard as a Linux program reads it. Wine offers the clipboard
@@ -996,7 +1026,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Options options{ArgumentPath(argv[1]), argc > 2 ? ArgumentPath(argv[2]) : L"",
-                  argc > 3 ? ArgumentPath(argv[3]) : L"", L""};
+                  argc > 3 ? ArgumentPath(argv[3]) : L"", L"", L""};
   // Set by x_clipboard_test.sh, which reads the X clipboard for the run below.
   if (const char* shared = std::getenv("K482_E2E_X_CLIPBOARD")) {
     options.xClipboard = ArgumentPath(shared) + L"\\";
@@ -1042,6 +1072,11 @@ int main(int argc, char** argv) {
   };
   if (!options.xClipboard.empty()) {
     runs.push_back({"X clipboard read by a Linux program", [&] { XClipboard(options); }});
+  }
+  // Set by the release test, which unpacked the zip.
+  if (const char* table = std::getenv("K482_E2E_UNPACKED")) {
+    options.unpackedTable = ArgumentPath(table);
+    runs.push_back({"unpacked release", [&] { Unpacked(options); }});
   }
   // Only Wine takes a new DPI for the next program without signing out.
   if (underWine) runs.push_back({"144 DPI", [&] { HighDpi(options); }});

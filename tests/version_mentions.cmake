@@ -1,0 +1,26 @@
+# cmake -DK482_VERSION=X.Y.Z -DK482_SOURCE_DIR=DIR -P version_mentions.cmake
+#
+# The texts that must name the project's version by hand follow it: the
+# find_package line of the README and of the example tool (a consumer asks for the
+# minor version it was written for: X.Y), and the newest section of CHANGELOG.md.
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" minor "${K482_VERSION}")
+set(failed FALSE)
+
+foreach(file README.md examples/k482-frame/CMakeLists.txt)
+  file(STRINGS ${K482_SOURCE_DIR}/${file} lines REGEX "find_package\\(k482 ")
+  if(NOT lines)
+    message(SEND_ERROR "${file} has no find_package(k482 ...) line")
+    continue()
+  endif()
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "find_package\\(k482 ${minor} REQUIRED\\)")
+      message(SEND_ERROR "${file}: '${line}' does not ask for k482 ${minor}")
+    endif()
+  endforeach()
+endforeach()
+
+file(STRINGS ${K482_SOURCE_DIR}/CHANGELOG.md sections REGEX "^## \\[")
+list(GET sections 0 newest)
+if(NOT newest MATCHES "^## \\[${K482_VERSION}\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
+  message(SEND_ERROR "CHANGELOG.md's newest section '${newest}' is not ${K482_VERSION}")
+endif()
