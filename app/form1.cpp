@@ -22,8 +22,6 @@ constexpr std::u16string_view kStatusTable = u"データ生成中です";
 constexpr std::u16string_view kCopyFailed =
     u"部品表をクリップボードにコピーできませんでした。"
     u"他のソフトがクリップボードを使っていないか確認して、もう一度実行して下さい";
-constexpr std::u16string_view kOutOfMemory =
-    u"メモリが不足しているため、部品表を作成できませんでした";
 constexpr std::u16string_view kCaseMappingFailed =
     u"文字の大文字・小文字の変換ができないため、部品表を作成できませんでした";
 

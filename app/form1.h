@@ -23,6 +23,10 @@ namespace k482 {
 
 // Application title: the window caption and the caption of every message box.
 inline constexpr std::u16string_view kAppTitle = u"k482－部品表作成";
+// What the user is told when memory runs out, be it while the job runs or, before
+// the window opens, while the settings are read.
+inline constexpr std::u16string_view kOutOfMemory =
+    u"メモリが不足しているため、部品表を作成できませんでした";
 
 class TForm1 {
  public:

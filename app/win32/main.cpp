@@ -6,7 +6,9 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <string>
 
+#include "app/form1.h"
 #include "app/win32/main_window.h"
 
 namespace {
@@ -39,6 +41,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
   try {
     return Run(instance, showCommand);
   } catch (const std::exception&) {
-    return 1;  // out of memory while the window was set up
+    // Out of memory while the window was set up or the settings were read: nothing
+    // is written, and JWC_TEMP.TXT stays as the host wrote it.
+    const std::wstring text(k482::kOutOfMemory.begin(), k482::kOutOfMemory.end());
+    const std::wstring title(k482::kAppTitle.begin(), k482::kAppTitle.end());
+    MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    return 1;
   }
 }
