@@ -1,7 +1,6 @@
 #include "app/form1.h"
 
 #include <exception>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -42,10 +41,9 @@ bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
 }
 
 // What the user is told when the job throws. Besides a lack of memory only the
-// locale's upper-casing of the match keys can fail (std::runtime_error).
+// locale's upper-casing of the match keys can fail in the window's job.
 std::u16string_view JobFailureText(const std::exception& failure) {
-  if (dynamic_cast<const std::runtime_error*>(&failure) != nullptr) return kCaseMappingFailed;
-  return kOutOfMemory;
+  return JobFailureOf(failure) == JobFailure::CaseMapping ? kCaseMappingFailed : kOutOfMemory;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <stdexcept>
+#include <typeinfo>
 
 #include "util/myfunc.h"
 #include "util/textfile.h"
@@ -252,6 +254,16 @@ std::u16string TextCell(std::u16string_view text) {
 
 std::u16string MatchKey(std::u16string_view name) {
   return UpperText(StripBlanks(name));
+}
+
+JobFailure JobFailureOf(const std::exception& failure) noexcept {
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ||
+      dynamic_cast<const std::length_error*>(&failure) != nullptr) {
+    return JobFailure::OutOfMemory;
+  }
+  // The exact type: std::system_error and others derive from std::runtime_error.
+  if (typeid(failure) == typeid(std::runtime_error)) return JobFailure::CaseMapping;
+  return JobFailure::Other;
 }
 
 std::u16string ClipboardText(std::span<const std::u16string> lines) {

@@ -23,6 +23,7 @@
 // way. TallyTempFile, which reads the exchange file, reports by its result instead.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -196,5 +197,12 @@ std::u16string TextCell(std::u16string_view text);
 // platform refuse the casing, UpperText's std::runtime_error passes through this
 // and the table builders; besides it only std::bad_alloc is thrown here.
 std::u16string MatchKey(std::u16string_view name);
+
+// What made the job throw, for the message that tells the user: memory running out
+// (std::bad_alloc, or std::length_error from a text asked to grow beyond any memory),
+// the platform refusing to upper-case the match keys (MatchKey's plain
+// std::runtime_error), or anything else.
+enum class JobFailure { OutOfMemory, CaseMapping, Other };
+JobFailure JobFailureOf(const std::exception& failure) noexcept;
 
 }  // namespace k482

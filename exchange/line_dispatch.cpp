@@ -71,6 +71,21 @@ bool MayBeKeyword(View f0) {
   }
 }
 
+// What the solids bounded by an arc ("sc", "se") and the ring-shaped ones ("so",
+// "sg") share: the colour, and centre, radius, shape, start and span values from
+// fields 1..7.
+template <typename Solid>
+void FillArcSolid(Solid& s, int32_t color, const TLineFields& f) {
+  s.Color = color;
+  s.cx = f.F(1);
+  s.cy = f.F(2);
+  s.cr = f.F(3);
+  s.he = f.F(4);
+  s.ka = f.F(5);
+  s.sa = f.F(6);
+  s.da = f.F(7);
+}
+
 // Hands a name to the receiver; what it throws, other than running out of memory,
 // is marked as the receiver's.
 template <typename Call>
@@ -405,14 +420,7 @@ void TLineDispatch::Entity(const TEntityRow& row, const TLineFields& f, TStoreEn
     case kKindSolidE: {
       TEntSldC& s = row.kind == kKindSolidC ? AppendEntity(d, kKindSolidC, d.EntSldC, d.EntSldCN)
                                             : AppendEntity(d, kKindSolidE, d.EntSldE, d.EntSldEN);
-      s.Color = d.w_SlCol;
-      s.cx = f.F(1);
-      s.cy = f.F(2);
-      s.cr = f.F(3);
-      s.he = f.F(4);
-      s.ka = f.F(5);
-      s.sa = f.F(6);
-      s.da = f.F(7);
+      FillArcSolid(s, d.w_SlCol, f);
       s.fl = f.I(8);
       break;
     }
@@ -420,14 +428,7 @@ void TLineDispatch::Entity(const TEntityRow& row, const TLineFields& f, TStoreEn
     case kKindSolidG: {
       TEntSldD& s = row.kind == kKindSolidO ? AppendEntity(d, kKindSolidO, d.EntSldO, d.EntSldON)
                                             : AppendEntity(d, kKindSolidG, d.EntSldG, d.EntSldGN);
-      s.Color = d.w_SlCol;
-      s.cx = f.F(1);
-      s.cy = f.F(2);
-      s.cr = f.F(3);
-      s.he = f.F(4);
-      s.ka = f.F(5);
-      s.sa = f.F(6);
-      s.da = f.F(7);
+      FillArcSolid(s, d.w_SlCol, f);
       s.ri = f.F(8);
       break;
     }

@@ -52,8 +52,10 @@ TReadResult ReadLines(TDrawData& d, std::u16string_view fn, Entities& entities) 
   TDecodedBlocks blocks(file);
   TLineDispatch dispatch(d);
   TLineFields fields;
-  for (const std::u16string* text = blocks.Next(); text != nullptr; text = blocks.Next()) {
-    d.MojiCode = blocks.encoding() == TextEncoding::Utf8Bom;
+  const std::u16string* text = blocks.Next();
+  // The mark names the encoding, also of a file that holds nothing after it.
+  d.MojiCode = blocks.encoding() == TextEncoding::Utf8Bom;
+  for (; text != nullptr; text = blocks.Next()) {
     // Lines end at CR LF, CR or LF. Empty lines are ignored anyway, so a CR LF
     // pair may simply be read as two breaks.
     const char16_t* p = text->data();

@@ -106,6 +106,24 @@ TEST(OpenTempFile, EncodingsReadAlikeAndAreWrittenBackAsTheyCame) {
   }
 }
 
+// The mark alone names the encoding, also of a file that holds nothing after it; the
+// answer to such a file goes back in UTF-8 with the mark.
+TEST(OpenTempFile, AFileOfTheMarkAloneIsUtf8) {
+  TempDir dir;
+  const struct {
+    const char* bytes;
+    bool mojiCode;
+  } cases[] = {{"\xEF\xBB\xBF", true}, {"\xFF\xFE", false}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteBytes(dir.path() / "f.txt", c.bytes);
+    TDrawData d;
+    EXPECT_TRUE(d.OpenTempFile(dir.File("f.txt")));
+    EXPECT_EQ(d.MojiCode, c.mojiCode);
+    EXPECT_EQ(d.EntN, 0);
+  }
+}
+
 TEST(OpenTempFile, MissingOrUnreadableFileReadsNothing) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "folder.txt");
