@@ -168,8 +168,8 @@ constexpr std::u16string_view kPasteNow = u"表計算ソフト等で[貼り付�
 constexpr std::u16string_view kOutOfMemory =
     u"メモリが不足しているため、部品表を作成できませんでした";
 
-// The window's folder with the settings (the spec list ticked for texts), the spec
-// list and the host's drawing.
+// The window's folder with the settings (one spec-list file listed, texts ticked),
+// that spec-list file and the host's drawing.
 class OutOfMemory : public ::testing::Test {
  protected:
   // Bounds the loops below if a countdown were never reached.
