@@ -318,7 +318,8 @@ class TDrawData {
   // with "." as the only decimal point, whatever the regional settings. False when
   // the file is missing or cannot be read. A failure part way (a read error, memory
   // running out) keeps what the lines before it gave - header values, attributes and
-  // entities, counts, arrays and index agreeing - and reads nothing after it.
+  // entities, counts, arrays and index agreeing - and reads nothing after it; a text,
+  // dimension or block whose line ran out of memory may stay without its string.
   bool OpenTempFile(std::u16string_view fn);
   // Reads fn as OpenTempFile does, header, layers, attributes and modes alike, but
   // keeps no entity: the string of each text and the name of each block go to names

@@ -4,6 +4,16 @@
 
 namespace k482 {
 
+namespace {
+
+// Where a line of the exchange file ends: at CR or LF, and at a NUL character,
+// which ends the text.
+constexpr bool IsLineEnd(char16_t c) {
+  return c == u'\r' || c == u'\n' || c == u'\0';
+}
+
+}  // namespace
+
 double ReadFloat(std::u16string_view s) {
   // The digits are accumulated, then scaled by the power of ten in extended
   // precision, as TextToFloat does; without its general checks. Up to 19 digits

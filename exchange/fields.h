@@ -55,10 +55,4 @@ class TLineFields {
   int32_t n_ = 0;
 };
 
-// Where a line of the exchange file ends: at CR or LF, and at a NUL character,
-// which ends the text.
-constexpr bool IsLineEnd(char16_t c) {
-  return c == u'\r' || c == u'\n' || c == u'\0';
-}
-
 }  // namespace k482
