@@ -7,6 +7,7 @@
 #include "app/html_table.h"
 #include "app/settings_file.h"
 #include "util/myfunc.h"
+#include "util/version.h"
 
 namespace k482 {
 
@@ -23,6 +24,21 @@ constexpr std::u16string_view kCopyFailed =
     u"他のソフトがクリップボードを使っていないか確認して、もう一度実行して下さい";
 constexpr std::u16string_view kCaseMappingFailed =
     u"文字の大文字・小文字の変換ができないため、部品表を作成できませんでした";
+constexpr std::u16string_view kNoExchangeFile =
+    u"CAD から渡されるデータ（JWC_TEMP.TXT）が無いか読み込めないため、"
+    u"部品表を作成できませんでした。k482 は CAD から起動して下さい";
+constexpr std::u16string_view kAnswerNotWritten =
+    u"CAD に返すデータ（JWC_TEMP.TXT）を書き込めなかったため、CAD に結果を返せませんでした。"
+    u"CAD で図面が変わっていないか確認して下さい。"
+    u"k482 のフォルダーが書き込み禁止になっていないか、"
+    u"他のソフトが JWC_TEMP.TXT を開いていないかも確認して下さい"
+    u"（部品表はクリップボードにコピーしてあります）";
+constexpr std::u16string_view kSkippedSpecLists =
+    u"次の諸元リストファイルは見つからないか読み込めないため、部品表に含めていません。";
+constexpr std::u16string_view kSettingsNotSavedBefore = u"設定ファイル[";
+constexpr std::u16string_view kSettingsNotSavedAfter =
+    u"]に書き込めなかったため、諸元ファイルリストとチェックの状態は保存されませんでした。"
+    u"k482 のフォルダーが書き込み禁止になっていないか確認して下さい";
 
 bool IsSeparator(char16_t c) {
   return c == u'\\' || c == u'/' || c == u':';
@@ -47,6 +63,23 @@ std::u16string_view JobFailureText(const std::exception& failure) {
 }
 
 }  // namespace
+
+std::u16string AboutText(std::u16string_view programFolder) {
+  std::u16string text(kAppTitle);
+  text += u'\n';
+  text += u"バージョン";
+  text += u' ';
+  for (const char c : std::string_view(kVersion)) text += static_cast<char16_t>(c);
+  text += u'\n';
+  text += u"ライセンス：MIT License（LICENSE.txt）";
+  text += u'\n';
+  text += u'\n';
+  text += u"使い方は次の説明書をご覧下さい。";
+  text += u'\n';
+  text += programFolder;
+  text += u"使い方.html";
+  return text;
+}
 
 std::u16string FolderPart(std::u16string_view path) {
   size_t end = path.size();
@@ -81,8 +114,7 @@ void TForm1::FormShow() {
   Drw = std::make_unique<TDrawData>();
   // A file that cannot be read leaves the model empty, and OK then finds nothing to
   // tally; a drawing read in part would give a table that lacks its rest.
-  drawingOutOfMemory_ = Drw->OpenTempFileResult(programFolder_ + std::u16string(kTempFileName)) ==
-                        TReadResult::OutOfMemory;
+  drawingRead_ = Drw->OpenTempFileResult(programFolder_ + std::u16string(kTempFileName));
   Drw->S_Init();
   dialogFolder_ = sgpath;
   view_.SetChecked(FormView::Check::Texts, cb1 != 0);
@@ -98,7 +130,7 @@ void TForm1::Button1Click() {
     view_.Close();
     return;
   }
-  view_.ShowMessage(kNothingToTally);
+  view_.ShowMessage(kNothingToTally, FormView::MessageKind::Warning);
   view_.FocusCheck(FormView::Check::Texts);
 }
 
@@ -137,31 +169,62 @@ void TForm1::Button4Click() {
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
-  if (OKflag && Drw) view_.ShowMessage(RunJob());
+  if (OKflag && Drw) {
+    const Outcome outcome = RunJob();
+    view_.SetStatus(u"");  // no stage of the job stands behind its end
+    if (outcome.skipped.empty()) {
+      view_.ShowMessage(outcome.text, outcome.kind);
+    } else {
+      // The table lacks these files' rows: said before whatever else ends the job.
+      std::u16string text(kSkippedSpecLists);
+      for (const std::u16string& path : outcome.skipped) text += u"\n" + path;
+      text += u"\n\n";
+      text += outcome.text;
+      view_.ShowMessage(text, outcome.kind);
+    }
+  }
   Drw.reset();
-  SaveDatFile();
+  if (!SaveDatFile()) {
+    view_.ShowMessage(
+        std::u16string(kSettingsNotSavedBefore) + DatFile + std::u16string(kSettingsNotSavedAfter),
+        FormView::MessageKind::Warning);
+  }
 }
 
 // Nothing reaches the host unless the table reached the clipboard: a failure up
 // to the copy, or the copy itself, leaves JWC_TEMP.TXT as the host wrote it, and
-// the user is never told to paste what was not copied.
-std::u16string_view TForm1::RunJob() {
-  if (drawingOutOfMemory_) return kOutOfMemory;
+// the user is never told to paste what was not copied, nor when the host got no
+// answer. Without the host's file there is no job: the clipboard keeps what it held.
+// Nothing here allocates after the answer is written, so that running out of memory
+// cannot report a failure once the host has its answer.
+TForm1::Outcome TForm1::RunJob() {
+  using Kind = FormView::MessageKind;
+  if (drawingRead_ == TReadResult::OutOfMemory) return {kOutOfMemory, Kind::Error, {}};
+  if (drawingRead_ != TReadResult::Read) return {kNoExchangeFile, Kind::Warning, {}};
   try {
-    const std::vector<std::u16string> table = BuildTable();
+    Outcome outcome;
+    const std::vector<std::u16string> table = BuildTable(outcome.skipped);
     // The two commands only fill the buffer; taking them before the copy keeps a
     // failure in them from following a copy that already happened.
     Drw->S_LGrp(Drw->CurLGrp);
     Drw->S_Lay(Drw->CurLay);
-    if (!view_.CopyToClipboard(ClipboardText(table), HtmlClipboardData(table))) return kCopyFailed;
-    Drw->SaveTempFile(programFolder_ + std::u16string(kTempFileName));
-    return kPasteNow;
+    if (!view_.CopyToClipboard(ClipboardText(table), HtmlClipboardData(table))) {
+      return {kCopyFailed, Kind::Error, {}};
+    }
+    if (!Drw->SaveTempFile(programFolder_ + std::u16string(kTempFileName))) {
+      outcome.text = kAnswerNotWritten;
+      outcome.kind = Kind::Error;
+    } else {
+      outcome.text = kPasteNow;
+      outcome.kind = outcome.skipped.empty() ? Kind::Information : Kind::Warning;
+    }
+    return outcome;
   } catch (const std::exception& failure) {
-    return JobFailureText(failure);
+    return {JobFailureText(failure), Kind::Error, {}};
   }
 }
 
-std::vector<std::u16string> TForm1::BuildTable() {
+std::vector<std::u16string> TForm1::BuildTable(std::vector<std::u16string>& unreadable) {
   view_.SetStatus(kStatusTally);
   NameTally.Clear();
   TallyNames(NameTally, *Drw, cb1 == 1, cb2 == 1);
@@ -174,7 +237,7 @@ std::vector<std::u16string> TForm1::BuildTable() {
   const int32_t count = view_.ListCount();
   specFiles.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) specFiles.push_back(view_.ListItem(i));
-  std::vector<std::u16string> table = BuildPartsTable(NameTally, specFiles);
+  std::vector<std::u16string> table = BuildPartsTable(NameTally, specFiles, &unreadable);
   view_.SetTable(table);
   NameTally.Release();
   return table;

@@ -28,6 +28,10 @@ inline constexpr std::u16string_view kAppTitle = u"k482－部品表作成";
 inline constexpr std::u16string_view kOutOfMemory =
     u"メモリが不足しているため、部品表を作成できませんでした";
 
+// What the window's 「バージョン情報」 tells: the program, its version and licence,
+// and where the guide is (beside the program, programFolder with its separator).
+std::u16string AboutText(std::u16string_view programFolder);
+
 class TForm1 {
  public:
   // programPath is the executable's full path: the settings file and JWC_TEMP.TXT
@@ -51,10 +55,20 @@ class TForm1 {
   // anything else that is no file are passed over.
   void ListBox1DropFiles(std::span<const std::u16string> paths);
   // Runs the job when OKflag is set, then frees the drawing and writes the
-  // settings. Runs once; later calls do nothing. When the job fails (memory ran out
-  // while FormShow read the drawing, while the spec lists were read or while the
-  // table was built) or the table cannot be put on the clipboard, the user is told so
-  // and JWC_TEMP.TXT is left as it was, which the host takes for a cancel.
+  // settings. Runs once; later calls do nothing. The job's last message tells how it
+  // ended, with the status line cleared behind it; only a table that reached the
+  // clipboard and an answer the host can read end in the paste message:
+  // - JWC_TEMP.TXT was missing or could not be read when the window opened: the user
+  //   is told to start the program from the CAD program; nothing is copied or written.
+  // - the job fails (memory ran out while FormShow read the drawing, while the spec
+  //   lists were read or while the table was built) or the table cannot be put on
+  //   the clipboard: the user is told so and JWC_TEMP.TXT is left as it was.
+  // - the answer cannot be written: SaveTempFile removes the host's file where it
+  //   can (the host then finds no answer at all), and the user is told that the
+  //   CAD program got no answer and the drawing should be checked.
+  // - spec-list files that could not be read are left out of the table, and the
+  //   message names each of them.
+  // Settings that cannot be written are told after that, in a message of their own.
   void FormClose();
 
   // --- the settings file ----------------------------------------------------------
@@ -78,9 +92,16 @@ class TForm1 {
   const std::u16string& DialogFolder() const { return dialogFolder_; }
 
  private:
+  // How the job ended: its message and icon, and the spec-list files left out.
+  struct Outcome {
+    std::u16string_view text;
+    FormView::MessageKind kind = FormView::MessageKind::Information;
+    std::vector<std::u16string> skipped;
+  };
   // The job of OK; the message that tells the user how it ended.
-  std::u16string_view RunJob();
-  std::vector<std::u16string> BuildTable();
+  Outcome RunJob();
+  // The table; the spec-list files that could not be read are added to unreadable.
+  std::vector<std::u16string> BuildTable(std::vector<std::u16string>& unreadable);
   void AddSpecFile(std::u16string_view path);
   int32_t FindListItem(std::u16string_view text) const;
 
@@ -88,7 +109,7 @@ class TForm1 {
   std::u16string programPath_;
   std::u16string programFolder_;
   std::u16string dialogFolder_;
-  bool drawingOutOfMemory_ = false;  // FormShow could not hold the whole drawing
+  TReadResult drawingRead_ = TReadResult::CannotRead;  // how FormShow read JWC_TEMP.TXT
   bool closed_ = false;
 };
 

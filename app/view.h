@@ -20,6 +20,8 @@ struct WindowPosition {
 class FormView {
  public:
   enum class Check { Texts, Blocks };  // CheckBox1 "文字を集計", CheckBox2 "ブロック名を集計"
+  // The icon of a message: what went well, what the user should look at, what failed.
+  enum class MessageKind { Information, Warning, Error };
 
   virtual ~FormView() = default;
 
@@ -54,8 +56,8 @@ class FormView {
   // OpenDialog1 started in initialDir: the chosen file's full path, or nothing
   // when the user cancelled.
   virtual std::optional<std::u16string> RunOpenDialog(std::u16string_view initialDir) = 0;
-  // A message with one OK button.
-  virtual void ShowMessage(std::u16string_view text) = 0;
+  // A message with one OK button and the icon of its kind.
+  virtual void ShowMessage(std::u16string_view text, MessageKind kind) = 0;
   // A Yes/No question, Yes the default and No also answering Esc; true for Yes.
   virtual bool Confirm(std::u16string_view text) = 0;
 

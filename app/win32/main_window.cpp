@@ -58,6 +58,10 @@ constexpr wchar_t kDialogFilter[] =
 constexpr wchar_t kDialogTitle[] = L"諸元リストファイルの指定";
 constexpr DWORD kPathBufferLength = 32768;  // the longest path Windows accepts
 
+// The system menu's own item; system commands keep their low four bits clear.
+constexpr UINT kAboutCommand = 0x0010;
+constexpr wchar_t kAboutItem[] = L"バージョン情報";
+
 // TaskDialogIndirect exists only in common controls 6, which the manifest asks
 // for; it is looked up so that the program still starts where it is missing.
 using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
@@ -161,6 +165,7 @@ bool MainWindow::Create() {
   if (window_ == nullptr) return false;
 
   CreateControls();
+  AddAboutItem();
   LayOut();
   form_ = std::make_unique<TForm1>(*this, platform::ProgramPath());
   return true;
@@ -171,6 +176,18 @@ void MainWindow::Show(int showCommand) {
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
   SetFocus(listBox1_);
+}
+
+// The version is told from the system menu, which leaves the window's layout as it is.
+void MainWindow::AddAboutItem() {
+  HMENU menu = GetSystemMenu(window_, FALSE);
+  if (menu == nullptr) return;
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kAboutCommand, kAboutItem);
+}
+
+void MainWindow::ShowAbout() {
+  ShowMessage(AboutText(form_->ProgramFolder()), MessageKind::Information);
 }
 
 // Created without a size; LayOut places every control.
@@ -374,6 +391,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
       OnDpiChanged(*reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == kAboutCommand) {
+        if (!closing_) ShowAbout();
+        return 0;
+      }
+      break;
     case WM_CLOSE:  // title bar, Alt+F4, and Close() after OK or cancel
       CloseNow();
       return 0;
@@ -600,10 +623,13 @@ std::optional<std::u16string> MainWindow::RunOpenDialog(std::u16string_view init
   return Utf16(path.data());
 }
 
-void MainWindow::ShowMessage(std::u16string_view text) {
+void MainWindow::ShowMessage(std::u16string_view text, MessageKind kind) {
   const std::wstring message = Wide(text);
   const std::wstring title = Wide(kAppTitle);
-  MessageBoxW(window_, message.c_str(), title.c_str(), MB_OK);
+  const UINT icon = kind == MessageKind::Error     ? MB_ICONERROR
+                    : kind == MessageKind::Warning ? MB_ICONWARNING
+                                                   : MB_ICONINFORMATION;
+  MessageBoxW(window_, message.c_str(), title.c_str(), MB_OK | icon);
 }
 
 bool MainWindow::Confirm(std::u16string_view text) {

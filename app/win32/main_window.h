@@ -45,7 +45,7 @@ class MainWindow final : public FormView {
   void SetTable(std::span<const std::u16string> lines) override;
   bool CopyToClipboard(std::u16string_view text, std::string_view html) override;
   std::optional<std::u16string> RunOpenDialog(std::u16string_view initialDir) override;
-  void ShowMessage(std::u16string_view text) override;
+  void ShowMessage(std::u16string_view text, MessageKind kind) override;
   bool Confirm(std::u16string_view text) override;
   WindowPosition GetPosition() const override;
   void SetPosition(WindowPosition position) override;
@@ -71,6 +71,8 @@ class MainWindow final : public FormView {
                                       UINT_PTR id, DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
+  void AddAboutItem();
+  void ShowAbout();
   HWND AddControl(const ControlSpec& spec);
   void AddHint(HWND tool, const wchar_t* text);
   void LayOut();

@@ -30,6 +30,7 @@ class FakeView : public FormView {
   std::optional<std::u16string> clipboard;
   std::optional<std::string> clipboardHtml;  // the "HTML Format" data handed over with it
   std::vector<std::u16string> messages;
+  std::vector<MessageKind> messageKinds;  // the icon of each message
   std::vector<std::u16string> questions;
   std::vector<std::u16string> dialogFolders;  // the start folder of each dialog run
   std::deque<std::optional<std::u16string>> dialogAnswers;
@@ -86,8 +87,9 @@ class FakeView : public FormView {
     dialogAnswers.pop_front();
     return answer;
   }
-  void ShowMessage(std::u16string_view text) override {
+  void ShowMessage(std::u16string_view text, MessageKind kind) override {
     messages.emplace_back(text);
+    messageKinds.push_back(kind);
     events.push_back("message " + U8(text));
   }
   bool Confirm(std::u16string_view text) override {

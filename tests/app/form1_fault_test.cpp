@@ -74,6 +74,28 @@ class ProgramFolderFaults : public ::testing::Test {
   FakeView view;
 };
 
+constexpr std::u16string_view kAnswerNotWritten =
+    u"CAD に返すデータ（JWC_TEMP.TXT）を書き込めなかったため、CAD に結果を返せませんでした。"
+    u"CAD で図面が変わっていないか確認して下さい。"
+    u"k482 のフォルダーが書き込み禁止になっていないか、"
+    u"他のソフトが JWC_TEMP.TXT を開いていないかも確認して下さい"
+    u"（部品表はクリップボードにコピーしてあります）";
+
+// The settings' message names the file.
+bool TellsSettingsNotSaved(std::u16string_view message, const fs::path& dat) {
+  return message.starts_with(u"設定ファイル[" + test::PathText(dat) + u"]に書き込めなかった");
+}
+
+// Neither file can be written: the user is told both, the answer as an error (after
+// the spec-list files that were missing, if any).
+void ExpectBothFailuresTold(const FakeView& view, const fs::path& dat) {
+  ASSERT_EQ(view.messages.size(), 2u);
+  EXPECT_TRUE(view.messages[0].ends_with(kAnswerNotWritten)) << test::U8(view.messages[0]);
+  EXPECT_TRUE(TellsSettingsNotSaved(view.messages[1], dat)) << test::U8(view.messages[1]);
+  EXPECT_EQ(view.messageKinds,
+            (std::vector{FormView::MessageKind::Error, FormView::MessageKind::Warning}));
+}
+
 TEST_F(ProgramFolderFaults, ReadOnlyFolderRunsTheJobAndKeepsBothFiles) {
   test::SmallMount mount(dir.path() / "tool", 64 * 1024);
   ASSERT_TRUE(mount.Mounted());
@@ -85,8 +107,7 @@ TEST_F(ProgramFolderFaults, ReadOnlyFolderRunsTheJobAndKeepsBothFiles) {
   RunOk(view, mount.Folder() / "k482");
   EXPECT_EQ(view.table, kBoltRows) << "the drawing and the settings were read";
   EXPECT_TRUE(view.clipboard.has_value());
-  EXPECT_EQ(view.messages,
-            std::vector<std::u16string>{u"表計算ソフト等で[貼り付け]を行って下さい"});
+  ExpectBothFailuresTold(view, mount.Folder() / "k482.dat");
   EXPECT_EQ(ReadBytes(mount.Folder() / "JWC_TEMP.TXT"), kDrawing)
       << "the host's file is not complete";
   EXPECT_EQ(ReadBytes(mount.Folder() / "k482.dat"), settings);
@@ -107,7 +128,7 @@ TEST_F(ProgramFolderFaults, FullFolderLeavesNoAnswerAndTheOldSettings) {
 
   RunOk(view, mount.Folder() / "k482");
   EXPECT_EQ(view.table, kBoltRows);
-  EXPECT_EQ(view.messages.size(), 1u);
+  ExpectBothFailuresTold(view, mount.Folder() / "k482.dat");
   EXPECT_EQ(ReadBytes(mount.Folder() / "k482.dat"), settings);
   EXPECT_EQ(test::FolderEntries(mount.Folder()), (std::vector<std::string>{"filler", "k482.dat"}))
       << "JWC_TEMP.TXT must be gone: the host would take the drawing for the answer";
@@ -117,6 +138,8 @@ TEST_F(ProgramFolderFaults, FullFolderLeavesNoAnswerAndTheOldSettings) {
   WriteBytes(mount.Folder() / "JWC_TEMP.TXT", kDrawing);
   FakeView next;
   RunOk(next, mount.Folder() / "k482");
+  ASSERT_EQ(next.messages.size(), 1u);
+  EXPECT_TRUE(next.messages[0].ends_with(u"表計算ソフト等で[貼り付け]を行って下さい"));
   EXPECT_EQ(ReadBytes(mount.Folder() / "JWC_TEMP.TXT"), "lg3\r\nly5\r\n");
   EXPECT_NE(ReadBytes(mount.Folder() / "k482.dat"), settings);
 }
@@ -153,6 +176,7 @@ TEST(JobFaults, TellTheUserAndLeaveTheHostsFile) {
     TForm1 form(view, dir.File("k482"));
     RunOk(view, form);
     EXPECT_EQ(view.messages, std::vector<std::u16string>{c.message});
+    EXPECT_EQ(view.messageKinds, std::vector{FormView::MessageKind::Error});
     EXPECT_FALSE(view.clipboard.has_value());
     EXPECT_EQ(ReadBytes(dir.path() / "JWC_TEMP.TXT"), kDrawing);
     EXPECT_FALSE(form.Drw);
@@ -266,13 +290,20 @@ TEST_F(OutOfMemory, OnOkNothingButTheWholeTableIsHandedBack) {
     if (!fs::exists(answer) || ReadBytes(answer) != kDrawing) {
       EXPECT_EQ(view.clipboard, wholeTable) << "an answer without the whole table";
     }
+    // A second message can only be the settings' own.
+    if (view.messages.size() == 2) {
+      EXPECT_TRUE(TellsSettingsNotSaved(view.messages[1], dir.path() / "k482.dat"));
+    }
     if (view.messages.empty()) {
       EXPECT_TRUE(threw);
-    } else if (view.messages == std::vector<std::u16string>{std::u16string(kPasteNow)}) {
+    } else if (view.messages[0] == kPasteNow) {
       EXPECT_EQ(view.clipboard, wholeTable);
       EXPECT_EQ(view.table, kBoltRows);
+    } else if (view.messages[0] == kAnswerNotWritten) {
+      EXPECT_EQ(view.clipboard, wholeTable);
+      EXPECT_FALSE(fs::exists(answer)) << "the host's own file left as the answer";
     } else {
-      EXPECT_EQ(view.messages, std::vector<std::u16string>{std::u16string(kOutOfMemory)});
+      EXPECT_EQ(view.messages[0], kOutOfMemory);
       ExpectNothingHandedBack();
       ++toldOutOfMemory;
     }

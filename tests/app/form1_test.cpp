@@ -15,6 +15,7 @@
 #include "tests/app/fake_view.h"
 #include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
+#include "util/version.h"
 
 namespace k482 {
 namespace {
@@ -349,7 +350,9 @@ TEST_F(Form1Test, OkRunsTheJobAndHandsBackTheCurrentLayer) {
     FakeView fresh;
     view = fresh;
     WriteBytes(TempPath(), (c.utf8 ? std::string(kBom) : std::string()) + ExampleDrawing());
-    WriteSettings({"50", "50", "", "1", "0", "2", "C:\\missing\\none.csv", U8(spec)});
+    WriteSettings({"50", "50", "", "1", "0", "3", "C:\\missing\\none.csv", U8(dir.File("a folder")),
+                   U8(spec)});
+    std::filesystem::create_directories(dir.path() / "a folder");
     TForm1 form(view, programPath);
     form.FormShow();
     form.Button1Click();
@@ -383,9 +386,14 @@ TEST_F(Form1Test, OkRunsTheJobAndHandsBackTheCurrentLayer) {
         "status データ生成中です",
         "table",
         "clipboard",
-        "message 表計算ソフト等で[貼り付け]を行って下さい",
+        "status ",
+        "message 次の諸元リストファイルは見つからないか読み込めないため、部品表に含めていません。\n"
+        "C:\\missing\\none.csv\n" +
+            U8(dir.File("a folder")) + "\n\n表計算ソフト等で[貼り付け]を行って下さい",
     };
     EXPECT_EQ(view.events, events);
+    EXPECT_EQ(view.messageKinds, std::vector{FormView::MessageKind::Warning})
+        << "the table lacks the skipped files' rows";
     EXPECT_EQ(ReadBytes(TempPath()), (c.utf8 ? std::string(kBom) : "") + "lg3\r\nly5\r\n");
     EXPECT_FALSE(form.Drw);
     EXPECT_EQ(form.NameTally.NListN, 0) << "the tally is released after the table";
@@ -396,8 +404,20 @@ TEST_F(Form1Test, OkRunsTheJobAndHandsBackTheCurrentLayer) {
   }
 }
 
-TEST_F(Form1Test, OkWithoutDrawingStillCopiesAndHandsBack) {
-  // Both tallies, no JWC_TEMP.TXT: the table is empty, the rest still runs.
+constexpr std::u16string_view kPasteNow = u"表計算ソフト等で[貼り付け]を行って下さい";
+constexpr std::u16string_view kNoExchangeFile =
+    u"CAD から渡されるデータ（JWC_TEMP.TXT）が無いか読み込めないため、"
+    u"部品表を作成できませんでした。k482 は CAD から起動して下さい";
+constexpr std::u16string_view kAnswerNotWritten =
+    u"CAD に返すデータ（JWC_TEMP.TXT）を書き込めなかったため、CAD に結果を返せませんでした。"
+    u"CAD で図面が変わっていないか確認して下さい。"
+    u"k482 のフォルダーが書き込み禁止になっていないか、"
+    u"他のソフトが JWC_TEMP.TXT を開いていないかも確認して下さい"
+    u"（部品表はクリップボードにコピーしてあります）";
+
+TEST_F(Form1Test, EmptyDrawingStillCopiesAndHandsBack) {
+  // Both tallies, a JWC_TEMP.TXT without entities: the table is empty, the rest runs.
+  WriteBytes(TempPath(), "");
   WriteSettings({"50", "50", "", "1", "1", "0"});
   TForm1 form(view, programPath);
   form.FormShow();
@@ -406,9 +426,112 @@ TEST_F(Form1Test, OkWithoutDrawingStillCopiesAndHandsBack) {
   EXPECT_TRUE(view.table.empty());
   EXPECT_EQ(view.clipboard, u"");
   EXPECT_EQ(view.clipboardHtml, HtmlClipboardData({}));
-  EXPECT_EQ(view.messages,
-            std::vector<std::u16string>{u"表計算ソフト等で[貼り付け]を行って下さい"});
+  EXPECT_EQ(view.messages, std::vector<std::u16string>{std::u16string(kPasteNow)});
+  EXPECT_EQ(view.messageKinds, std::vector{FormView::MessageKind::Information});
   EXPECT_EQ(ReadBytes(TempPath()), "lg0\r\nly0\r\n");
+}
+
+// Started without the host's file (double-clicked), or with one that cannot be read:
+// OK tells the user to start the program from the CAD program; the clipboard keeps
+// what it held and no JWC_TEMP.TXT is made.
+TEST_F(Form1Test, OkWithoutTheHostsFileCopiesAndWritesNothing) {
+  for (const bool folderInItsPlace : {false, true}) {
+    SCOPED_TRACE(folderInItsPlace ? "a folder named JWC_TEMP.TXT" : "no JWC_TEMP.TXT");
+    FakeView fresh;
+    view = fresh;
+    if (folderInItsPlace) std::filesystem::create_directory(TempPath());
+    WriteSettings({"50", "50", "", "1", "0", "0"});
+    view.clipboard = u"what the user had copied";
+    TForm1 form(view, programPath);
+    form.FormShow();
+    form.Button1Click();
+    CloseForm(form);
+    EXPECT_EQ(view.messages, std::vector<std::u16string>{std::u16string(kNoExchangeFile)});
+    EXPECT_EQ(view.messageKinds, std::vector{FormView::MessageKind::Warning});
+    EXPECT_EQ(view.clipboard, u"what the user had copied");
+    EXPECT_TRUE(view.table.empty());
+    EXPECT_EQ(std::filesystem::is_directory(TempPath()), folderInItsPlace);
+    EXPECT_EQ(std::filesystem::exists(TempPath()), folderInItsPlace) << "an answer was written";
+    EXPECT_EQ(view.events.back(), "message " + U8(kNoExchangeFile));
+    EXPECT_EQ(view.statuses.back(), u"") << "a stage stands behind the message";
+    EXPECT_EQ(SavedLines()[3], u"1") << "the settings are saved as on any close";
+    std::filesystem::remove_all(TempPath());
+  }
+}
+
+// The answer cannot be written: the host's file goes where it can, the user is told
+// that the CAD program got nothing (never to paste), and the files skipped are still
+// named. Settings that cannot be written either are told after it.
+TEST_F(Form1Test, AnswerOrSettingsThatCannotBeWrittenAreTold) {
+  const std::u16string datPath = test::PathText(DatPath());
+  const std::u16string settingsNotSaved =
+      u"設定ファイル[" + datPath +
+      u"]に書き込めなかったため、諸元ファイルリストとチェックの状態は保存されませんでした。"
+      u"k482 のフォルダーが書き込み禁止になっていないか確認して下さい";
+  struct Case {
+    const char* name;
+    int failingWrites;  // the answer's, then the settings'
+    std::vector<std::u16string> messages;
+    std::vector<FormView::MessageKind> kinds;
+  };
+  const Case cases[] = {
+      {"answer",
+       1,
+       {u"次の諸元リストファイルは見つからないか読み込めないため、部品表に含めていません。\n"
+        u"C:\\missing.csv\n\n" +
+        std::u16string(kAnswerNotWritten)},
+       {FormView::MessageKind::Error}},
+      {"answer and settings",
+       2,
+       {u"次の諸元リストファイルは見つからないか読み込めないため、部品表に含めていません。\n"
+        u"C:\\missing.csv\n\n" +
+            std::u16string(kAnswerNotWritten),
+        settingsNotSaved},
+       {FormView::MessageKind::Error, FormView::MessageKind::Warning}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeView fresh;
+    view = fresh;
+    WriteBytes(TempPath(), ExampleDrawing());
+    WriteSettings({"50", "50", "", "1", "0", "1", "C:\\missing.csv"});
+    const std::string settings = ReadBytes(DatPath());
+    TForm1 form(view, programPath);
+    form.FormShow();
+    form.Button1Click();
+    view.position = {60, 70};  // so that the settings would change
+    test::OverrideWriteFailure(c.failingWrites);
+    CloseForm(form);
+    test::OverrideWriteFailure(0);
+    EXPECT_EQ(view.messages, c.messages);
+    EXPECT_EQ(view.messageKinds, c.kinds);
+    EXPECT_TRUE(view.clipboard.has_value()) << "the table was copied before the answer";
+    EXPECT_FALSE(std::filesystem::exists(TempPath()))
+        << "the host's own file would be taken for the answer";
+    EXPECT_EQ(ReadBytes(DatPath()) == settings, c.failingWrites == 2);
+  }
+
+  // Settings alone, on cancel: told once, when the window closes.
+  FakeView fresh;
+  view = fresh;
+  WriteSettings({"50", "50", "", "1", "0", "0"});
+  TForm1 form(view, programPath);
+  form.FormShow();
+  form.Button2Click();
+  test::OverrideWriteFailure(1);
+  CloseForm(form);
+  test::OverrideWriteFailure(0);
+  EXPECT_EQ(view.messages, std::vector{settingsNotSaved});
+  EXPECT_EQ(view.messageKinds, std::vector{FormView::MessageKind::Warning});
+  form.FormClose();
+  EXPECT_EQ(view.messages.size(), 1u);
+}
+
+TEST(AboutText, NamesTheVersionTheLicenceAndTheGuide) {
+  const std::u16string text = AboutText(u"C:\\Tools\\k482\\");
+  EXPECT_EQ(text, u"k482－部品表作成\nバージョン " + U16(kVersion) +
+                      u"\nライセンス：MIT License（LICENSE.txt）\n\n"
+                      u"使い方は次の説明書をご覧下さい。\nC:\\Tools\\k482\\使い方.html");
 }
 
 TEST_F(Form1Test, BlockTallyCountsBlocksTogetherWithTexts) {

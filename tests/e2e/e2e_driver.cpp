@@ -605,7 +605,7 @@ void OkPath(const Options& options) {
   });
   CheckText(ClipboardText(), table, "clipboard");
   CheckText(TextOf(form.memo), table, "table shown in the window");
-  CheckText(TextOf(form.labelM), L"データ生成中です", "status line at the end");
+  CheckText(TextOf(form.labelM), L"", "status line behind the final message");
   if (!options.screenshot.empty()) SaveScreenshot(form, done, options.screenshot, kDesignDpi);
 
   AnswerWithKey(app, done, VK_RETURN);

@@ -40,7 +40,7 @@ class RecordingView : public FormView {
   void SetTable(std::span<const std::u16string>) override {}
   bool CopyToClipboard(std::u16string_view, std::string_view) override { return true; }
   std::optional<std::u16string> RunOpenDialog(std::u16string_view) override { return {}; }
-  void ShowMessage(std::u16string_view) override {}
+  void ShowMessage(std::u16string_view, MessageKind) override {}
   bool Confirm(std::u16string_view) override { return false; }
   WindowPosition GetPosition() const override { return position; }
   void SetPosition(WindowPosition p) override { position = p; }
