@@ -4,7 +4,8 @@
 // number or a date, quotes or not ("3/4" and "2-4" become dates, "0012" loses its
 // zeros, "1E5" becomes 100000). In HTML each text cell is marked as text in the two
 // ways the common spreadsheets read, so that it pastes as written, and each count
-// stays a number.
+// stays a number. So does a spec-list column that holds nothing but plain decimal
+// numbers (a price column): its numbers are written as numbers, so that they add up.
 //
 // Everything here is made from the table lines of parts_list.h, so the two formats
 // cannot drift apart: each HTML cell holds the tab-separated cell with its quotes
@@ -24,6 +25,17 @@ inline constexpr std::u16string_view kHtmlClipboardFormatName = u"HTML Format";
 // line (the lone ideographic space) is an empty row. Text cells carry
 // style='mso-number-format:"\@"' (Excel) and sdnum="1041;0;@" (LibreOffice Calc);
 // count cells are plain.
+//
+// Number columns. In the block of one spec list (its header line, its rows, the
+// file-end line), a column whose every data cell is a plain decimal number - an
+// optional minus, digits without a leading zero unless the number is below 1, an
+// optional fraction, at most 15 significant digits, nothing else - has those cells
+// written as numbers, <td sdval="12" sdnum="1041;">12</td>. Data cells are the cells
+// of the rows the list gave, other than an empty cell and "-": the header line and
+// the variant rows (the tool's name cells and "-" fillers) are not, and the empty and
+// "-" cells of a number column stay text. A column with one other cell (3/4, 2-4,
+// 0012, 1E5, a model 6204 beside SK-2430) stays text cell by cell; so do the
+// names no list gave, after the last file-end line.
 std::string HtmlTable(std::span<const std::u16string> lines);
 
 // A whole HTML document in UTF-8 around HtmlTable, the table between the

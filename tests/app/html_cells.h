@@ -4,6 +4,7 @@
 // as table lines. Shared by the HTML tests and the comparison on generated tables.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,13 +18,21 @@ namespace k482::test {
 struct HtmlCell {
   bool text = false;    // marked as text; otherwise a plain (count) cell
   std::string content;  // unescaped, UTF-8
+  bool number = false;  // a spec-list cell written as a number (text is false)
   bool operator==(const HtmlCell&) const = default;
 };
 using HtmlRow = std::vector<HtmlCell>;
 
+// Failure messages show a cell as T(text), N(number) or C(count).
+inline void PrintTo(const HtmlCell& cell, std::ostream* out) {
+  *out << (cell.text ? "T(" : cell.number ? "N(" : "C(") << cell.content << ")";
+}
+
 inline constexpr std::string_view kHtmlTextCell =
     "<td style='mso-number-format:\"\\@\"' sdnum=\"1041;0;@\">";
 inline constexpr std::string_view kHtmlCountCell = "<td>";
+inline constexpr std::string_view kHtmlNumberCellBefore = "<td sdval=\"";
+inline constexpr std::string_view kHtmlNumberCellAfter = "\" sdnum=\"1041;\">";
 
 // The rows of a table element, or nothing when it is not made of exactly the rows
 // and cells the builder writes.
@@ -39,8 +48,15 @@ inline std::optional<std::vector<HtmlRow>> ReadHtmlTable(std::string_view html) 
     HtmlRow row;
     while (!take("</tr>\r\n")) {
       HtmlCell cell;
+      std::optional<std::string_view> value;  // a number cell's sdval
       if (take(kHtmlTextCell)) {
         cell.text = true;
+      } else if (take(kHtmlNumberCellBefore)) {
+        const size_t end = html.find(kHtmlNumberCellAfter);
+        if (end == html.npos) return std::nullopt;
+        value = html.substr(0, end);
+        html.remove_prefix(end + kHtmlNumberCellAfter.size());
+        cell.number = true;
       } else if (!take(kHtmlCountCell)) {
         return std::nullopt;
       }
@@ -67,6 +83,7 @@ inline std::optional<std::vector<HtmlRow>> ReadHtmlTable(std::string_view html) 
         }
         if (!known) return std::nullopt;
       }
+      if (value && *value != cell.content) return std::nullopt;
       row.push_back(std::move(cell));
     }
     rows.push_back(std::move(row));
@@ -76,14 +93,15 @@ inline std::optional<std::vector<HtmlRow>> ReadHtmlTable(std::string_view html) 
 }
 
 // The table lines the rows stand for, in UTF-8, written back with the table's own
-// TextCell: a text cell quoted, a count bare, an empty row the file-end line.
+// TextCell: a text cell quoted (a number cell too: it is a spec-list cell), a count
+// bare, an empty row the file-end line.
 inline std::vector<std::string> TableLinesOf(const std::vector<HtmlRow>& rows) {
   std::vector<std::string> lines;
   for (const auto& row : rows) {
     std::string line = row.empty() ? "\u3000" : "";
     for (const auto& cell : row) {
       if (&cell != &row.front()) line += '\t';
-      line += cell.text ? U8(TextCell(U16(cell.content))) : cell.content;
+      line += cell.text || cell.number ? U8(TextCell(U16(cell.content))) : cell.content;
     }
     lines.push_back(std::move(line));
   }

@@ -70,6 +70,113 @@ TEST(HtmlTable, EveryLineKindBecomesARowOfCells) {
   }
 }
 
+HtmlCell N(std::string content) {
+  return {false, std::move(content), true};
+}
+
+// The rows of a spec list's block with one price column: written as numbers exactly
+// when the value is a plain decimal number (every other cell of the column being
+// one too).
+TEST(HtmlTable, OnlyPlainDecimalsMakeANumberColumn) {
+  struct Case {
+    std::string value;
+    bool number;
+  };
+  const Case cases[] = {
+      {"12", true},
+      {"0", true},
+      {"-5", true},
+      {"0.5", true},
+      {"-0.25", true},
+      {"1.50", true},
+      {"123456789012345", true},       // 15 significant digits
+      {"0.000123456789012345", true},  // leading zeros of a fraction do not count
+      {"1234567890.12345", true},
+      {"1234567890123456", false},  // 16
+      {"1234567890.123456", false},
+      {"0012", false},
+      {"00", false},
+      {"-0", false},
+      {"-0.0", false},
+      {"3/4", false},
+      {"2-4", false},
+      {"1E5", false},
+      {"1e5", false},
+      {"1,234", false},
+      {" 12", false},
+      {"12 ", false},
+      {"1 2", false},
+      {"+81", false},
+      {".5", false},
+      {"5.", false},
+      {"1.2.3", false},
+      {"12%", false},
+      {"１２", false},
+      {"0x1F", false},
+      {"--5", false},
+      {"-", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::u16string> lines =
+        Lines16({"\"品名\"\t\"単価\"\t\"数量\"", "\"A\"\t\"" + c.value + "\"\t3", "\u3000"});
+    const auto rows = test::ReadHtmlTable(HtmlTable(lines));
+    ASSERT_TRUE(rows.has_value()) << c.value << "\n" << HtmlTable(lines);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ((*rows)[1][1], c.number ? N(c.value) : T(c.value)) << "[" << c.value << "]";
+    EXPECT_EQ(test::TableLinesOf(*rows),
+              (std::vector<std::string>{"\"品名\"\t\"単価\"\t\"数量\"",
+                                        "\"A\"\t\"" + c.value + "\"\t3", "\u3000"}));
+  }
+}
+
+// Which cells count: in a spec list's block, every row the list gave; not the header,
+// not the variant rows, and neither "-" nor an empty cell, which stay text. The names
+// no list gave stay text, numbers or not.
+TEST(HtmlTable, NumberColumnsAreDecidedPerSpecListBlock) {
+  const std::vector<std::u16string> lines = Lines16({
+      "\"品名\"\t\"規格\"\t\"単価\"\t\"重量\"\t\"数量\"",
+      "\"ボルト\"\t\"12\"\t\"12\"\t\"-\"\t7",
+      "\"\u3000\uFF08ボルト\"\t\"-\"\t\"-\"\t\"-\"\t1",
+      "\"\u3000\uFF08ボルト(M8)\"\t\"-\"\t\"-\"\t\"-\"\t6",
+      "\"ナット\"\t\"M8\"\t\"8.5\"\t\"\"\t3",
+      "\"ワッシャー\"\t\"-\"\t\"-\"\t\"-\"\t2",
+      "\u3000",
+      "\"品名\"\t\"型式\"\t\"数量\"",
+      "\"6204\"\t\"6204\"\t2",
+      "\"モーター\"\t\"SK-2430\"\t1",
+      "\u3000",
+      "\"名前\"\t\"数量\"",
+      "\"6204\"\t1",
+      "\"12\"\t1",
+  });
+  const std::vector<HtmlRow> expected = {
+      {T("品名"), T("規格"), T("単価"), T("重量"), T("数量")},
+      // 規格 holds M8 as well; 重量 has no data cell at all.
+      {T("ボルト"), T("12"), N("12"), T("-"), C("7")},
+      {T("\u3000\uFF08ボルト"), T("-"), T("-"), T("-"), C("1")},
+      {T("\u3000\uFF08ボルト(M8)"), T("-"), T("-"), T("-"), C("6")},
+      {T("ナット"), T("M8"), N("8.5"), T(""), C("3")},
+      {T("ワッシャー"), T("-"), T("-"), T("-"), C("2")},
+      {},
+      {T("品名"), T("型式"), T("数量")},
+      // 6204 beside モーター and beside SK-2430 stays text.
+      {T("6204"), T("6204"), C("2")},
+      {T("モーター"), T("SK-2430"), C("1")},
+      {},
+      {T("名前"), T("数量")},
+      {T("6204"), C("1")},
+      {T("12"), C("1")},
+  };
+  const auto rows = test::ReadHtmlTable(HtmlTable(lines));
+  ASSERT_TRUE(rows.has_value()) << HtmlTable(lines);
+  EXPECT_EQ(*rows, expected);
+  std::vector<std::string> back;
+  for (const auto& line : lines) back.push_back(U8(line));
+  EXPECT_EQ(test::TableLinesOf(*rows), back) << "the cells hold the table's texts";
+  EXPECT_NE(HtmlTable(lines).find("<td sdval=\"8.5\" sdnum=\"1041;\">8.5</td>"), std::string::npos);
+}
+
 TEST(HtmlTable, WritesTheMarkupSpreadsheetsRead) {
   const std::vector<std::u16string> lines =
       Lines16({"\"0012\"\t\"a<&>\"\"b\"\t3", "\u3000", "\"名前\"\t\"数量\""});

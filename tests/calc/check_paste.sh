@@ -8,7 +8,9 @@
 #   HTML      an HTML document (k482-table --html), or the clipboard's "HTML Format"
 #             data, whose header is skipped up to its StartHTML offset
 #   TABLE     the same table as tab-separated text (k482-table, or the clipboard's
-#             text): the expected cells
+#             text): the expected cells; or, named *.csv, the rows Calc must write,
+#             as below (for a table with number columns, whose cells are quoted in the
+#             text but are numbers in the HTML)
 #   WORK_DIR  scratch folder for Calc's private profile and output (default: a
 #             temporary folder, removed afterwards)
 #
@@ -102,6 +104,9 @@ trim_end() { sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}'; }
 
 # The expected CSV from the table: tabs outside quotes become commas; a text cell
 # stays as written ("" for none); the file-end line (U+3000 alone) is an empty row.
+if [[ $table == *.csv ]]; then
+  { tr -d '\r' <"$table"; echo; } | trim_end >"$work/expected.csv"
+else
 LC_ALL=C awk -v fileEnd=$'\xE3\x80\x80' '
   {
     sub(/\r$/, "")
@@ -134,6 +139,7 @@ LC_ALL=C awk -v fileEnd=$'\xE3\x80\x80' '
     sub(/,+$/, "", out)
     print out
   }' "$table" | trim_end >"$work/expected.csv"
+fi
 
 { tr -d '\r' <"$work/paste.csv"; echo; } | sed -e 's/,*$//' | trim_end >"$work/calc.csv"
 

@@ -7,7 +7,8 @@
 # table and for its HTML, and has LibreOffice Calc open the HTML (check_paste.sh):
 # every text cell must arrive as written and every count as a number. Then the same
 # HTML without its text marks must fail the check, which shows that the check sees
-# what Calc converts.
+# what Calc converts. Last the bundled example: the prices of its first spec list
+# (単価) paste as numbers, its sizes (規格) and models (型式, 6204) as text.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -46,4 +47,34 @@ status=$?
 for converted in '+12,"1 1/2"' '+100000,2'; do
   grep -qF -- "$converted" "$work/unmarked.log" || fail "no $converted in: $(cat "$work/unmarked.log")"
 done
+examples=$here/../../examples
+"$exe" --text --blocks --html -o "$work/example.html" "$examples/JWC_TEMP.TXT" \
+  "$examples/speclist_fasteners.csv" "$examples/speclist_purchased.txt" ||
+  fail "k482-table --html failed on the example"
+cat >"$work/example.csv" <<'CSV'
+"品名","規格","材質","表面処理","単価","数量"
+"ボルト","JIS B 1180","SS400","三価クロメート",12,7
+"　（ボルト","-","-","-","-",1
+"　（ボルト(M10)","-","-","-","-",1
+"　（ボルト(M8)","-","-","-","-",5
+"ナット","JIS B 1181","SS400","三価クロメート",8,3
+"　（ナット","-","-","-","-",1
+"　（ナット(M8)","-","-","-","-",2
+"平ワッシャー","JIS B 1256","SUS304",,5,2
+"スプリングワッシャー","JIS B 1251","SWRH","三価クロメート",4,1
+"六角穴付きボルト(M6)","JIS B 1176","SCM435","黒染め",25,2
+"管用プラグ","3/4","SUS304",,30,2
+
+"品名","メーカー","型式","備考","数量"
+"ベアリング 6204","北辰精機","6204","両側シール",2
+"モーター","白鷺電機","SK-2430","24V, 30W",1
+"ｏリング P-20","緑陵ゴム工業","P-20","NBR",1
+
+"名前","数量"
+"PIPE 3/4""",1
+"S=1/5",1
+"架台",1
+CSV
+"$here/check_paste.sh" "$work/example.html" "$work/example.csv" "$work/calc-example" ||
+  fail "Calc did not take the example's prices as numbers and the rest as written"
 echo "table_paste_test: ok"
