@@ -2,7 +2,8 @@
 // and/or block names of an exchange file, matches them against spec-list files and
 // writes the table as the window puts it on the clipboard (every line followed by
 // CR LF), or the same table as an HTML document (--html), in UTF-8 without a
-// byte-order mark. It never writes the exchange file.
+// byte-order mark; shown in a console window, as Unicode text (platform::WriteStd).
+// It never writes the exchange file.
 
 #include <cstdio>
 #include <exception>
@@ -44,6 +45,10 @@ constexpr std::string_view kUsage =
     "writes the parts table: tab-separated, one line per row, every line followed by\n"
     "CR LF, UTF-8 without a byte-order mark.\n"
     "\n"
+    "Output encoding: written to a file or a pipe (-o FILE, > FILE, | program), the\n"
+    "table and the messages are UTF-8. Shown in a console window, they are written as\n"
+    "Unicode text, so that Japanese reads right whatever the console's code page.\n"
+    "\n"
     "  --text      tally the text strings\n"
     "  --blocks    tally the block names\n"
     "  --html      write the table as an HTML document instead, every text cell marked\n"
@@ -67,8 +72,7 @@ struct Options {
 };
 
 void WriteErr(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  platform::WriteStd(platform::StdStream::Error, text);
 }
 
 void UsageError(std::string_view problem) {
@@ -133,8 +137,7 @@ Parsed ParseArgs(const std::vector<std::u16string>& args, Options& options) {
 }
 
 bool WriteStdout(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
-  return std::fflush(stdout) == 0;
+  return platform::WriteStd(platform::StdStream::Output, bytes);
 }
 
 // ClipboardText(lines) in UTF-8, made line by line.

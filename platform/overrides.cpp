@@ -35,4 +35,8 @@ std::optional<size_t> TakeInjectedWriteFailure() {
   return std::nullopt;
 }
 
+std::vector<std::u16string>* FakeConsole(StdStream stream) {
+  return Overrides().fakeConsoles[stream == StdStream::Output ? 0 : 1].load();
+}
+
 }  // namespace k482::platform

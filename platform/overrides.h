@@ -7,6 +7,10 @@
 #include <atomic>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
 
 namespace k482::platform {
 
@@ -16,6 +20,9 @@ struct TestOverrides {
   std::atomic<int> escDown{-1};                    // 1 down, 0 up; -1: the key's own state
   std::atomic<int> failingWrites{0};               // calls of WriteFileAtomic still to fail
   std::atomic<size_t> bytesBeforeWriteFailure{0};  // what a failing write puts down first
+  // Fake consoles of standard output [0] and standard error [1]: each piece written
+  // to the console is appended; null: the stream's own.
+  std::atomic<std::vector<std::u16string>*> fakeConsoles[2] = {nullptr, nullptr};
 };
 TestOverrides& Overrides();
 
@@ -24,5 +31,7 @@ std::optional<bool> ForcedEscState();
 // When a write failure is pending, takes it and tells how many bytes the failing
 // write is to put down first.
 std::optional<size_t> TakeInjectedWriteFailure();
+// The fake console in place of the stream's, or null.
+std::vector<std::u16string>* FakeConsole(StdStream stream);
 
 }  // namespace k482::platform

@@ -85,6 +85,17 @@ enum class DeleteResult {
 };
 DeleteResult DeleteFileAt(std::u16string_view path);
 
+// --- standard output and standard error ----------------------------------------------
+enum class StdStream { Output, Error };
+// Whether the stream is a console window (Win32). A POSIX terminal takes UTF-8 bytes
+// like a file, so there it never is.
+bool IsConsole(StdStream stream);
+// Writes UTF-8 text to the stream, after what stdio holds for it, and flushes it. To a
+// console the text goes as UTF-16 (Win32: WriteConsoleW), so that it reads right
+// whatever the console's code page; to a file or a pipe the bytes go as they are.
+// False when writing failed.
+bool WriteStd(StdStream stream, std::string_view utf8);
+
 // Full path of the running executable (Win32: GetModuleFileNameW).
 std::u16string ProgramPath();
 

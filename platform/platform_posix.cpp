@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/overrides.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
@@ -112,7 +113,6 @@ void AdviseLargePages(void* address, size_t bytes) noexcept {
   (void)bytes;
 #endif
 }
-
 
 bool IsRegularFile(std::u16string_view path) {
   if (path.empty() || HasNul(path)) return false;
@@ -254,6 +254,15 @@ DeleteResult DeleteFileAt(std::u16string_view path) {
     default:
       return DeleteResult::OtherFailure;
   }
+}
+
+// A terminal takes the UTF-8 bytes as they are.
+bool StreamIsConsole(StdStream /*stream*/) {
+  return false;
+}
+
+bool WriteConsolePiece(StdStream /*stream*/, std::u16string_view /*text*/) {
+  return false;
 }
 
 std::u16string ProgramPath() {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/overrides.h"
 #include "platform/platform.h"
 
@@ -141,7 +142,6 @@ void AdviseLargePages(void*, size_t) noexcept {
   // Large pages on Windows need a privilege that users do not hold; the system's
   // own page handling stays.
 }
-
 
 char16_t DecimalSeparator() {
   if (const auto forced = ForcedDecimalSeparator()) return *forced;
@@ -303,6 +303,34 @@ DeleteResult DeleteFileAt(std::u16string_view path) {
     default:
       return DeleteResult::OtherFailure;
   }
+}
+
+namespace {
+
+HANDLE HandleOf(StdStream stream) {
+  return GetStdHandle(stream == StdStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+}  // namespace
+
+// Only a console has a console mode: a file or a pipe does not.
+bool StreamIsConsole(StdStream stream) {
+  DWORD mode = 0;
+  const HANDLE handle = HandleOf(stream);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+bool WriteConsolePiece(StdStream stream, std::u16string_view text) {
+  const HANDLE handle = HandleOf(stream);
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    text.remove_prefix(std::min<size_t>(written, text.size()));
+  }
+  return true;
 }
 
 std::u16string ProgramPath() {

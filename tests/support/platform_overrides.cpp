@@ -18,4 +18,9 @@ void OverrideWriteFailure(int count, size_t bytesBeforeFailure) {
   overrides.failingWrites.store(count < 0 ? 0 : count);
 }
 
+void OverrideConsoles(std::vector<std::u16string>* output, std::vector<std::u16string>* error) {
+  platform::Overrides().fakeConsoles[0].store(output);
+  platform::Overrides().fakeConsoles[1].store(error);
+}
+
 }  // namespace k482::test

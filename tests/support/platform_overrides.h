@@ -1,10 +1,12 @@
 #pragma once
 // The tests' replacements of the platform seam's answers: the regional decimal
-// separator, the Esc key's state and failures of WriteFileAtomic. Test-only (the
+// separator, the Esc key's state, failures of WriteFileAtomic and the consoles. Test-only (the
 // k482_test_support library); a program on the libraries has no such switch.
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace k482::test {
 
@@ -15,5 +17,8 @@ void OverrideEscState(std::optional<bool> down);
 // The next `count` calls of WriteFileAtomic fail after writing `bytesBeforeFailure`
 // bytes of the temporary file; 0 ends the injection.
 void OverrideWriteFailure(int count, size_t bytesBeforeFailure = 0);
+// Standard output and standard error taken for consoles: each piece the console path
+// writes (each WriteConsoleW call) is appended to output or error. Null ends it.
+void OverrideConsoles(std::vector<std::u16string>* output, std::vector<std::u16string>* error);
 
 }  // namespace k482::test

@@ -238,5 +238,51 @@ TEST(ProgramPath, NamesThisExecutable) {
   EXPECT_NE(path.find(u"k482_util_tests"), std::u16string::npos);
 }
 
+// Standard output and standard error as consoles (faked at the seam): the UTF-8
+// text reaches the console path as the same text in UTF-16, in pieces that never
+// part a surrogate pair; each stream its own.
+TEST(WriteStd, GivesAConsoleTheTextInUtf16) {
+  std::vector<std::u16string> output;
+  std::vector<std::u16string> error;
+  test::OverrideConsoles(&output, &error);
+  std::u16string longText;
+  for (int i = 0; i < 3000; ++i) longText += u"部品表 𠮷\r\n";  // pairs across every boundary
+  struct Case {
+    const char* what;
+    std::string utf8;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"a table line", "\"品名\"\t\"数量\"\r\n\"ボルト\"\t6\r\n",
+       u"\"品名\"\t\"数量\"\r\n\"ボルト\"\t6\r\n"},
+      {"a message", "集計対象がありません\n", u"集計対象がありません\n"},
+      {"invalid UTF-8", "a\xFF\xE3\x81z", u"a\uFFFD\uFFFDz"},
+      {"nothing", "", u""},
+      {"more than one piece", test::U8(longText), longText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    output.clear();
+    error.clear();
+    EXPECT_TRUE(platform::IsConsole(platform::StdStream::Output));
+    ASSERT_TRUE(platform::WriteStd(platform::StdStream::Output, c.utf8));
+    ASSERT_TRUE(platform::WriteStd(platform::StdStream::Error, "k482-table: 読めません\n"));
+    std::u16string written;
+    for (const auto& piece : output) {
+      EXPECT_FALSE(piece.empty());
+      EXPECT_LE(piece.size(), 8192u);
+      EXPECT_FALSE(piece.back() >= 0xD800 && piece.back() <= 0xDBFF) << "a pair parted";
+      written += piece;
+    }
+    EXPECT_EQ(written, c.text);
+    EXPECT_EQ(error, std::vector<std::u16string>{u"k482-table: 読めません\n"});
+  }
+  EXPECT_GT(output.size(), 1u);
+  test::OverrideConsoles(nullptr, nullptr);
+#ifndef _WIN32
+  EXPECT_FALSE(platform::IsConsole(platform::StdStream::Output)) << "a terminal takes UTF-8";
+#endif
+}
+
 }  // namespace
 }  // namespace k482
