@@ -175,7 +175,7 @@ void MainWindow::Show(int showCommand) {
   form_->FormShow();
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
-  SetFocus(listBox1_);
+  listBox1_.Focus();
 }
 
 // The version is told from the system menu, which leaves the window's layout as it is.
@@ -190,86 +190,69 @@ void MainWindow::ShowAbout() {
   ShowMessage(AboutText(form_->ProgramFolder()), MessageKind::Information);
 }
 
-// Created without a size; LayOut places every control.
-HWND MainWindow::AddControl(const ControlSpec& spec) {
-  HWND control = CreateWindowExW(
-      spec.exStyle, spec.className, spec.text, WS_CHILD | WS_VISIBLE | spec.style, 0, 0, 0, 0,
-      window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
-  if (control != nullptr) placed_.push_back({control, spec.place});
+// Keeps where the design places the control, for LayOut.
+template <typename Kind>
+Kind MainWindow::Placed(Kind control, DesignRect place) {
+  if (control.handle != nullptr) placed_.push_back({control.handle, place});
   return control;
 }
 
 // The creation order is the tab order: Panel1's controls (the list, ＋, －, the
 // two boxes, the table), then Panel2's buttons. The labels take no focus.
 void MainWindow::CreateControls() {
-  constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
   constexpr DWORD kTab = WS_TABSTOP | WS_GROUP;
-  constexpr DWORD kTable =
-      kTab | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL;
-  label1_ =
-      AddControl({.text = L"◆本ソフトは、ブロック名を取得し部品表を作成するためのツールです。",
-                  .style = kLabel,
-                  .place = {1, 8, 409, 16},
-                  .id = kLabel1});
-  label2_ = AddControl(
-      {.text = L"◇諸元ファイルリスト", .style = kLabel, .place = {24, 32, 118, 16}, .id = kLabel2});
-  labelM_ = AddControl({.text = L"LabelM",
-                        .style = SS_CENTER | SS_NOPREFIX,
-                        .place = {1, 284, 416, 16},
-                        .id = kLabelM});
+  constexpr DWORD kTable = kTab | WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL;
+  HWND parent = window_;
+  label1_ = Placed(
+      Label::Make({.parent = parent,
+                   .id = kLabel1,
+                   .text = L"◆本ソフトは、ブロック名を取得し部品表を作成するためのツールです。",
+                   .style = SS_LEFT}),
+      {1, 8, 409, 16});
+  label2_ = Placed(
+      Label::Make(
+          {.parent = parent, .id = kLabel2, .text = L"◇諸元ファイルリスト", .style = SS_LEFT}),
+      {24, 32, 118, 16});
+  labelM_ =
+      Placed(Label::Make({.parent = parent, .id = kLabelM, .text = L"LabelM", .style = SS_CENTER}),
+             {1, 284, 416, 16});
 
-  listBox1_ = AddControl({.className = L"LISTBOX",
-                          .style = kTab | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                          .exStyle = WS_EX_CLIENTEDGE,
-                          .place = {24, 48, 346, 98},
-                          .id = kListBox1});
-  DragAcceptFiles(listBox1_, TRUE);
-  SetWindowSubclass(listBox1_, ListBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
-  HWND button3 = AddControl({.className = L"BUTTON",
-                             .text = L"＋",
-                             .style = kTab | BS_PUSHBUTTON,
-                             .place = {376, 48, 34, 25},
-                             .id = kButton3});
-  HWND button4 = AddControl({.className = L"BUTTON",
-                             .text = L"－",
-                             .style = kTab | BS_PUSHBUTTON,
-                             .place = {376, 80, 34, 25},
-                             .id = kButton4});
-  checkBox1_ = AddControl({.className = L"BUTTON",
-                           .text = L"文字を集計",
-                           .style = kTab | BS_AUTOCHECKBOX,
-                           .place = {24, 152, 118, 17},
-                           .id = kCheckBox1});
-  checkBox2_ = AddControl({.className = L"BUTTON",
-                           .text = L"ブロック名を集計",
-                           .style = kTab | BS_AUTOCHECKBOX,
-                           .place = {200, 153, 137, 17},
-                           .id = kCheckBox2});
-  memo1_ = AddControl({.className = L"EDIT",
-                       .style = kTable,
-                       .exStyle = WS_EX_CLIENTEDGE,
-                       .place = {24, 176, 346, 102},
-                       .id = kMemo1});
-  // Without a limit an edit control takes only about 32 000 characters.
-  SendMessageW(memo1_, EM_SETLIMITTEXT, 0, 0);
+  listBox1_ =
+      Placed(ListBox::Make(
+                 {.parent = parent, .id = kListBox1, .style = kTab, .exStyle = WS_EX_CLIENTEDGE}),
+             {24, 48, 346, 98});
+  DragAcceptFiles(listBox1_.handle, TRUE);
+  SetWindowSubclass(listBox1_.handle, ListBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  const Button button3 =
+      Placed(Button::Make({.parent = parent, .id = kButton3, .text = L"＋", .style = kTab}),
+             {376, 48, 34, 25});
+  const Button button4 =
+      Placed(Button::Make({.parent = parent, .id = kButton4, .text = L"－", .style = kTab}),
+             {376, 80, 34, 25});
+  checkBox1_ = Placed(
+      CheckBox::Make({.parent = parent, .id = kCheckBox1, .text = L"文字を集計", .style = kTab}),
+      {24, 152, 118, 17});
+  checkBox2_ =
+      Placed(CheckBox::Make(
+                 {.parent = parent, .id = kCheckBox2, .text = L"ブロック名を集計", .style = kTab}),
+             {200, 153, 137, 17});
+  memo1_ = Placed(
+      TextBox::Make({.parent = parent, .id = kMemo1, .style = kTable, .exStyle = WS_EX_CLIENTEDGE}),
+      {24, 176, 346, 102});
 
-  AddControl({.className = L"BUTTON",
-              .text = L"ＯＫ (&Y)",
-              .style = kTab | BS_DEFPUSHBUTTON,
-              .place = {4, kPanel2Top + 4, 85, 35},
-              .id = kButton1});
-  AddControl({.className = L"BUTTON",
-              .text = L"キャンセル (&N)",
-              .style = kTab | BS_PUSHBUTTON,
-              .place = {100, kPanel2Top + 4, 130, 35},
-              .id = kButton2});
+  Placed(Button::Make({.parent = parent, .id = kButton1, .text = L"ＯＫ (&Y)", .style = kTab},
+                      /*isDefault=*/true),
+         {4, kPanel2Top + 4, 85, 35});
+  Placed(
+      Button::Make({.parent = parent, .id = kButton2, .text = L"キャンセル (&N)", .style = kTab}),
+      {100, kPanel2Top + 4, 130, 35});
 
   tooltip_.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                                  instance_, nullptr));
-  AddHint(button3, L"諸元リストファイルを追加します");
-  AddHint(button4, L"指定した諸元リストファイルを除去します");
+  AddHint(button3.handle, L"諸元リストファイルを追加します");
+  AddHint(button4.handle, L"指定した諸元リストファイルを除去します");
 }
 
 // Sizes the window and places every control at the window's DPI, in the font of
@@ -285,7 +268,7 @@ void MainWindow::LayOut() {
     const RECT r = Scaled(placed.place, dpi_);
     SetWindowPos(placed.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    Control{placed.control}.SetFont(font.get());
   }
   font_ = std::move(font);  // the controls let go of the previous font above
   FitLabel1();
@@ -298,30 +281,30 @@ void MainWindow::LayOut() {
 // be wider than the designer's), it takes the largest smaller font that shows it
 // whole.
 void MainWindow::FitLabel1() {
-  RECT r = PlaceOf(label1_);
+  RECT r = PlaceOf(label1_.handle);
   r.right = Scaled(kClientWidth - kLabelMargin, dpi_);
-  SetWindowPos(label1_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+  SetWindowPos(label1_.handle, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   const int fullHeight = Scaled(kFontHeight, dpi_);
   int height = fullHeight;
   FontHandle smaller;
   HFONT font = font_.get();
-  while (TextWidth(label1_, font) > r.right - r.left &&
+  while (TextWidth(label1_.handle, font) > r.right - r.left &&
          (height - 1) * 100 >= fullHeight * kSmallestLabelFont) {
     smaller = CreateWindowFont(--height);
     font = smaller.get();
   }
-  SendMessageW(label1_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  label1_.SetFont(font);
   label1Font_ = std::move(smaller);
 }
 
 // Label2 grows to its text, as far as the window allows.
 void MainWindow::FitLabel2() {
-  const RECT r = PlaceOf(label2_);
+  const RECT r = PlaceOf(label2_.handle);
   const LONG room = Scaled(kClientWidth - kLabelMargin, dpi_) - r.left;
-  const LONG width = std::min(room, TextWidth(label2_, font_.get()));
+  const LONG width = std::min(room, TextWidth(label2_.handle, font_.get()));
   if (width > r.right - r.left) {
-    SetWindowPos(label2_, nullptr, 0, 0, width, r.bottom - r.top,
+    SetWindowPos(label2_.handle, nullptr, 0, 0, width, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
@@ -430,7 +413,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       auto dc = reinterpret_cast<HDC>(wParam);
-      if (reinterpret_cast<HWND>(lParam) == memo1_) {
+      if (reinterpret_cast<HWND>(lParam) == memo1_.handle) {
         // A read-only edit would turn grey; the table keeps the window colour.
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
@@ -524,73 +507,52 @@ void MainWindow::Close() {
 // --- ListBox1 ---------------------------------------------------------------------
 
 int32_t MainWindow::ListCount() const {
-  const LRESULT count = SendMessageW(listBox1_, LB_GETCOUNT, 0, 0);
-  return count == LB_ERR ? 0 : static_cast<int32_t>(count);
+  return listBox1_.Count();
 }
 
 std::u16string MainWindow::ListItem(int32_t index) const {
-  const LRESULT length = SendMessageW(listBox1_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length == LB_ERR) return {};
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const LRESULT copied = SendMessageW(listBox1_, LB_GETTEXT, static_cast<WPARAM>(index),
-                                      reinterpret_cast<LPARAM>(text.data()));
-  text.resize(copied == LB_ERR ? 0 : static_cast<size_t>(copied));
-  return Utf16(text);
+  return listBox1_.Item(index);
 }
 
 void MainWindow::AddListItem(std::u16string_view text) {
-  const std::wstring item = Wide(text);
-  SendMessageW(listBox1_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  listBox1_.Add(text);
 }
 
 void MainWindow::DeleteListItem(int32_t index) {
-  SendMessageW(listBox1_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+  listBox1_.Remove(index);
 }
 
 void MainWindow::ClearList() {
-  SendMessageW(listBox1_, LB_RESETCONTENT, 0, 0);
+  listBox1_.Clear();
 }
 
 int32_t MainWindow::SelectedListItem() const {
-  const LRESULT selected = SendMessageW(listBox1_, LB_GETCURSEL, 0, 0);
-  return selected == LB_ERR ? -1 : static_cast<int32_t>(selected);
+  return listBox1_.Selected();
 }
 
 // --- check boxes, status line and table ---------------------------------------------
 
 bool MainWindow::IsChecked(Check box) const {
-  return SendMessageW(CheckBox(box), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return CheckBoxOf(box).Checked();
 }
 
 void MainWindow::SetChecked(Check box, bool checked) {
-  SendMessageW(CheckBox(box), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  CheckBoxOf(box).SetChecked(checked);
 }
 
 void MainWindow::FocusCheck(Check box) {
   // Also where the focus returns when the window is activated again: after a
   // message box the activation may arrive only after this call.
-  focusBeforeDeactivation_ = CheckBox(box);
-  SetFocus(focusBeforeDeactivation_);
+  focusBeforeDeactivation_ = CheckBoxOf(box).handle;
+  CheckBoxOf(box).Focus();
 }
 
 void MainWindow::SetStatus(std::u16string_view text) {
-  const std::wstring status = Wide(text);
-  SetWindowTextW(labelM_, status.c_str());
-  RedrawWindow(labelM_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  labelM_.ShowNow(text);
 }
 
 void MainWindow::SetTable(std::span<const std::u16string> lines) {
-  ShowWindow(memo1_, SW_HIDE);
-  std::wstring text;
-  size_t length = 0;
-  for (const auto& line : lines) length += line.size() + 2;
-  text.reserve(length);
-  for (const auto& line : lines) {
-    text.append(line.begin(), line.end());
-    text += L"\r\n";
-  }
-  SetWindowTextW(memo1_, text.c_str());
-  ShowWindow(memo1_, SW_SHOW);
+  memo1_.SetLines(lines);
 }
 
 bool MainWindow::CopyToClipboard(std::u16string_view text, std::string_view html) {

@@ -13,6 +13,7 @@
 
 #include "app/form1.h"
 #include "app/view.h"
+#include "app/win32/controls.h"
 #include "app/win32/dpi.h"
 #include "app/win32/handles.h"
 
@@ -52,15 +53,6 @@ class MainWindow final : public FormView {
   void Close() override;
 
  private:
-  // One control as the design places it.
-  struct ControlSpec {
-    const wchar_t* className = L"STATIC";
-    const wchar_t* text = L"";
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    DesignRect place;
-    int id = 0;
-  };
   struct PlacedControl {
     HWND control;
     DesignRect place;
@@ -73,7 +65,8 @@ class MainWindow final : public FormView {
   void CreateControls();
   void AddAboutItem();
   void ShowAbout();
-  HWND AddControl(const ControlSpec& spec);
+  template <typename Kind>
+  Kind Placed(Kind control, DesignRect place);
   void AddHint(HWND tool, const wchar_t* text);
   void LayOut();
   void FitLabel1();
@@ -86,7 +79,9 @@ class MainWindow final : public FormView {
   void OnCommand(int id, int code);
   void CloseNow();
   void Paint();
-  HWND CheckBox(Check box) const { return box == Check::Texts ? checkBox1_ : checkBox2_; }
+  const CheckBox& CheckBoxOf(Check box) const {
+    return box == Check::Texts ? checkBox1_ : checkBox2_;
+  }
 
   HINSTANCE instance_;
   HWND window_ = nullptr;  // destroyed by its own WM_CLOSE handling
@@ -98,13 +93,14 @@ class MainWindow final : public FormView {
   IconHandle smallIcon_;
   WindowHandle tooltip_;
   std::vector<PlacedControl> placed_;
-  HWND label1_ = nullptr;
-  HWND label2_ = nullptr;
-  HWND labelM_ = nullptr;
-  HWND listBox1_ = nullptr;
-  HWND checkBox1_ = nullptr;
-  HWND checkBox2_ = nullptr;
-  HWND memo1_ = nullptr;
+  // The controls keep the form's names.
+  Label label1_;
+  Label label2_;
+  Label labelM_;  // the status line
+  ListBox listBox1_;
+  CheckBox checkBox1_;
+  CheckBox checkBox2_;
+  TextBox memo1_;  // the table
   HWND focusBeforeDeactivation_ = nullptr;
   bool closing_ = false;
   std::unique_ptr<TForm1> form_;
