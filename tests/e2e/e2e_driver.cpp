@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -860,6 +861,200 @@ void ClipboardHeld(const Options& options) {
              SettingsBytes({L"140", L"70", L"", L"1", L"0", L"1", job.spec}), "settings file");
 }
 
+// --- failures told as such ---------------------------------------------------------
+
+const std::wstring kNoExchangeFile =
+    L"CAD から渡されるデータ（JWC_TEMP.TXT）が無いか読み込めないため、"
+    L"部品表を作成できませんでした。k482 は CAD から起動して下さい";
+const std::wstring kAnswerNotWritten =
+    L"CAD に返すデータ（JWC_TEMP.TXT）を書き込めなかったため、CAD に結果を返せませんでした。"
+    L"CAD で図面が変わっていないか確認して下さい。"
+    L"k482 のフォルダーが書き込み禁止になっていないか、"
+    L"他のソフトが JWC_TEMP.TXT を開いていないかも確認して下さい"
+    L"（部品表はクリップボードにコピーしてあります）";
+const std::wstring kSkippedSpecLists =
+    L"次の諸元リストファイルは見つからないか読み込めないため、部品表に含めていません。";
+
+// The system icon a message box shows, told by its pixels: the box's icon control
+// as the screen shows it against each system icon drawn here on the same background
+// (under Wine an icon handle is the program's own, so handles cannot be compared).
+std::string IconOf(HWND box) {
+  constexpr int kMessageBoxIconId = 0x0440;  // the icon control of a message box
+  HWND control = GetDlgItem(box, kMessageBoxIconId);
+  if (control == nullptr || !IsWindowVisible(control)) return "none";
+  const int size = GetSystemMetrics(SM_CXICON);  // drawn at this size, at the top left
+  RECT area{};
+  GetWindowRect(control, &area);
+  area.right = area.left + size;
+  area.bottom = area.top + size;
+  const Image shown = CaptureScreen(area);
+  if (shown.width != size || shown.height != size) return "none";
+  auto at = [&shown](int x, int y) {
+    const size_t i = 3 * (static_cast<size_t>(y) * shown.width + x);
+    return RGB(shown.rgb[i], shown.rgb[i + 1], shown.rgb[i + 2]);
+  };
+  const COLORREF background = at(0, 0);
+  // Pixels of the icon drawn on the background that differ from the screen's.
+  auto differences = [&](const wchar_t* id) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(background);
+    RECT all{0, 0, size, size};
+    FillRect(memory, &all, brush);
+    DrawIconEx(memory, 0, 0, LoadIconW(nullptr, id), size, size, 0, nullptr, DI_NORMAL);
+    int count = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const COLORREF drawn = GetPixel(memory, x, y);
+        const COLORREF seen = at(x, y);
+        const int apart = std::max({std::abs(GetRValue(drawn) - GetRValue(seen)),
+                                    std::abs(GetGValue(drawn) - GetGValue(seen)),
+                                    std::abs(GetBValue(drawn) - GetBValue(seen))});
+        if (apart > 24) ++count;
+      }
+    }
+    DeleteObject(brush);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return count;
+  };
+  int plain = 0;  // pixels that are not the background
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) plain += at(x, y) != background ? 1 : 0;
+  }
+  if (plain == 0) return "none";
+  std::string best = "another icon";
+  int fewest = size * size / 20;  // a match leaves at most 5 % of the pixels apart
+  for (const auto& [name, id] : {std::pair{"error", IDI_ERROR}, std::pair{"warning", IDI_WARNING},
+                                 std::pair{"information", IDI_INFORMATION}}) {
+    const int count = differences(id);
+    if (count < fewest) {
+      fewest = count;
+      best = name;
+    }
+  }
+  return best;
+}
+
+void CheckIcon(HWND box, const std::string& expected) {
+  const std::string icon = IconOf(box);
+  Check(icon == expected, "the message shows " + icon + ", expected the " + expected + " icon");
+}
+
+// Started by hand, without the host's file: OK says to start k482 from the CAD
+// program, copies nothing and writes no JWC_TEMP.TXT.
+void NoExchangeFile(const Options& options) {
+  Scratch scratch(L"no-exchange-file", options.exe);
+  const SmallJob job = WriteSmallJob(scratch, L"90", L"60");
+  DeleteFileW(scratch.Path(L"JWC_TEMP.TXT").c_str());
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  SetClipboardText(L"what the user had copied");
+  Click(form.ok);
+  HWND told = WaitForMessage(app, form, kNoExchangeFile);
+  CheckIcon(told, "warning");
+  CheckText(TextOf(form.labelM), L"", "status line behind the message");
+  CheckText(ClipboardText(), L"what the user had copied", "clipboard after OK");
+  AnswerWithKey(app, told, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  Check(GetFileAttributesW(scratch.Path(L"JWC_TEMP.TXT").c_str()) == INVALID_FILE_ATTRIBUTES,
+        "a JWC_TEMP.TXT was written");
+  CheckText(ClipboardText(), L"what the user had copied", "clipboard after the window closed");
+}
+
+// Another program holds JWC_TEMP.TXT open without sharing it: the answer cannot be
+// written, and the user is told so with the error icon, never to paste.
+void AnswerLocked(const Options& options) {
+  Scratch scratch(L"answer-locked", options.exe);
+  const SmallJob job = WriteSmallJob(scratch, L"110", L"80");
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);  // the drawing is read before the window shows
+  HANDLE lock = CreateFileW(scratch.Path(L"JWC_TEMP.TXT").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Check(lock != INVALID_HANDLE_VALUE, "cannot hold JWC_TEMP.TXT open");
+  try {
+    Click(form.ok);
+    HWND told = WaitForMessage(app, form, kAnswerNotWritten);
+    CheckIcon(told, "error");
+    CheckText(ClipboardText(), job.table, "clipboard");
+    AnswerWithKey(app, told, VK_RETURN);
+    Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  } catch (...) {
+    CloseHandle(lock);
+    throw;
+  }
+  CloseHandle(lock);
+  CheckBytes(ReadFileBytes(scratch.Path(L"JWC_TEMP.TXT")), job.drawing,
+             "JWC_TEMP.TXT, held open by another program");
+  CheckBytes(ReadFileBytes(scratch.Path(L"k482.dat")),
+             SettingsBytes({L"110", L"80", L"", L"1", L"0", L"1", job.spec}), "settings file");
+}
+
+// The settings name a spec list that is gone: the table comes from the others, and
+// the final message names the missing file before the paste message.
+void MissingSpecList(const Options& options) {
+  Scratch scratch(L"missing-spec-list", options.exe);
+  const SmallJob job = WriteSmallJob(scratch, L"130", L"100");
+  const std::wstring gone = scratch.Path(L"消えた諸元.csv");
+  WriteFileBytes(scratch.Path(L"k482.dat"),
+                 SettingsBytes({L"130", L"100", L"", L"1", L"0", L"2", gone, job.spec}));
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  SetClipboardText(L"clipboard before OK");
+  Click(form.ok);
+  HWND done = WaitForMessage(app, form, kSkippedSpecLists + L"\n" + gone + L"\n\n" + kPasteNow);
+  CheckIcon(done, "warning");
+  CheckText(ClipboardText(), job.table, "clipboard");
+  AnswerWithKey(app, done, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  CheckBytes(ReadFileBytes(scratch.Path(L"JWC_TEMP.TXT")), job.handBack,
+             "JWC_TEMP.TXT handed back");
+}
+
+// Only the job that copied the table and answered the host ends in the paste
+// message, with the information icon.
+void PasteMessage(const Options& options) {
+  Scratch scratch(L"paste-message", options.exe);
+  const SmallJob job = WriteSmallJob(scratch, L"170", L"140");
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  Click(form.ok);
+  HWND done = WaitForMessage(app, form, kPasteNow);
+  CheckIcon(done, "information");
+  CheckText(TextOf(form.labelM), L"", "status line behind the message");
+  CheckText(ClipboardText(), job.table, "clipboard");
+  AnswerWithKey(app, done, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+}
+
+// The system menu's バージョン情報: the version, the licence and the guide's place,
+// and the window stays open.
+void AboutBox(const Options& options) {
+  Scratch scratch(L"about", options.exe);
+  WriteSmallJob(scratch, L"150", L"120");
+  StartedProgram app(scratch.Path(L"k482.exe"), ScratchRoot());
+  const Form form = FindForm(app);
+  // The item's command, as choosing it sends it (another process cannot read the
+  // window's menu under Wine).
+  PostMessageW(form.main, WM_SYSCOMMAND, 0x0010, 0);
+  HWND about = app.WaitForWindow(kDialogClass, kStepTimeoutMs, "the version information");
+  const std::wstring text = StaticTexts(about);
+  for (const std::wstring& part : {std::wstring(L"バージョン "), std::wstring(L"MIT License"),
+                                   scratch.Folder() + L"使い方.html"}) {
+    Check(text.find(part) != std::wstring::npos, "the version information lacks " + Utf8(part));
+  }
+  CheckIcon(about, "information");
+  AnswerWithKey(app, about, VK_RETURN);
+  WaitGone(about, "the version information");
+  Check(app.Running() && IsWindowVisible(form.main), "the window closed after バージョン情報");
+  Click(form.cancel);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+}
+
 // A position saved on a screen that is gone opens the window on the work area;
 // files dropped onto the list are added as ＋ adds them: the listed one (named in
 // other letters) and the folder are not.
@@ -1069,6 +1264,12 @@ int main(int argc, char** argv) {
       {"clipboard held by another program", [&] { ClipboardHeld(options); }},
       {"saved position off the screen, files dropped onto the list",
        [&] { DropOntoTheList(options); }},
+      {"no JWC_TEMP.TXT: nothing copied, nothing written", [&] { NoExchangeFile(options); }},
+      {"JWC_TEMP.TXT held open: the answer fails with an error", [&] { AnswerLocked(options); }},
+      {"a spec list gone: the table from the others, the file named",
+       [&] { MissingSpecList(options); }},
+      {"the paste message with the information icon", [&] { PasteMessage(options); }},
+      {"バージョン情報 in the system menu", [&] { AboutBox(options); }},
   };
   if (!options.xClipboard.empty()) {
     runs.push_back({"X clipboard read by a Linux program", [&] { XClipboard(options); }});
