@@ -18,6 +18,7 @@
 #include "app/form1.h"
 #include "app/view.h"
 #include "tests/app/fake_view.h"
+#include "tests/app/window_messages.h"
 #include "tests/faults/small_mount.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/platform_overrides.h"
@@ -74,12 +75,7 @@ class ProgramFolderFaults : public ::testing::Test {
   FakeView view;
 };
 
-constexpr std::u16string_view kAnswerNotWritten =
-    u"CAD に返すデータ（JWC_TEMP.TXT）を書き込めなかったため、CAD に結果を返せませんでした。"
-    u"CAD で図面が変わっていないか確認して下さい。"
-    u"k482 のフォルダーが書き込み禁止になっていないか、"
-    u"他のソフトが JWC_TEMP.TXT を開いていないかも確認して下さい"
-    u"（部品表はクリップボードにコピーしてあります）";
+constexpr std::u16string_view kAnswerNotWritten = test::kAnswerNotWrittenText;
 
 // The settings' message names the file.
 bool TellsSettingsNotSaved(std::u16string_view message, const fs::path& dat) {

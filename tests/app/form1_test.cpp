@@ -13,6 +13,7 @@
 #include "app/html_table.h"
 #include "app/settings_file.h"
 #include "tests/app/fake_view.h"
+#include "tests/app/window_messages.h"
 #include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 #include "util/version.h"
@@ -404,16 +405,9 @@ TEST_F(Form1Test, OkRunsTheJobAndHandsBackTheCurrentLayer) {
   }
 }
 
-constexpr std::u16string_view kPasteNow = u"表計算ソフト等で[貼り付け]を行って下さい";
-constexpr std::u16string_view kNoExchangeFile =
-    u"CAD から渡されるデータ（JWC_TEMP.TXT）が無いか読み込めないため、"
-    u"部品表を作成できませんでした。k482 は CAD から起動して下さい";
-constexpr std::u16string_view kAnswerNotWritten =
-    u"CAD に返すデータ（JWC_TEMP.TXT）を書き込めなかったため、CAD に結果を返せませんでした。"
-    u"CAD で図面が変わっていないか確認して下さい。"
-    u"k482 のフォルダーが書き込み禁止になっていないか、"
-    u"他のソフトが JWC_TEMP.TXT を開いていないかも確認して下さい"
-    u"（部品表はクリップボードにコピーしてあります）";
+constexpr std::u16string_view kPasteNow = test::kPasteNowText;
+constexpr std::u16string_view kNoExchangeFile = test::kNoExchangeFileText;
+constexpr std::u16string_view kAnswerNotWritten = test::kAnswerNotWrittenText;
 
 TEST_F(Form1Test, EmptyDrawingStillCopiesAndHandsBack) {
   // Both tallies, a JWC_TEMP.TXT without entities: the table is empty, the rest runs.

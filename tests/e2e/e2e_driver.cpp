@@ -778,6 +778,15 @@ struct SmallJob {
   std::string handBack;  // JWC_TEMP.TXT after OK
 };
 
+// Confirms the final message and checks that the program ended with the job's answer.
+void AnswerAndCheckHandBack(StartedProgram& app, HWND done, const Scratch& scratch,
+                            const SmallJob& job) {
+  AnswerWithKey(app, done, VK_RETURN);
+  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  CheckBytes(ReadFileBytes(scratch.Path(L"JWC_TEMP.TXT")), job.handBack,
+             "JWC_TEMP.TXT handed back");
+}
+
 SmallJob WriteSmallJob(const Scratch& scratch, const std::wstring& left, const std::wstring& top) {
   SmallJob job;
   job.drawing = kBom + Utf8(
@@ -829,10 +838,7 @@ void TabRoundAndSpace(const Options& options) {
   TypeKey(form.main, VK_SPACE);
   HWND done = WaitForMessage(app, form, kPasteNow);
   CheckText(ClipboardText(), job.table, "clipboard");
-  AnswerWithKey(app, done, VK_RETURN);
-  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
-  CheckBytes(ReadFileBytes(scratch.Path(L"JWC_TEMP.TXT")), job.handBack,
-             "JWC_TEMP.TXT handed back");
+  AnswerAndCheckHandBack(app, done, scratch, job);
 }
 
 // Another program holds the clipboard through OK: the user is told that the copy
@@ -1009,10 +1015,7 @@ void MissingSpecList(const Options& options) {
   HWND done = WaitForMessage(app, form, kSkippedSpecLists + L"\n" + gone + L"\n\n" + kPasteNow);
   CheckIcon(done, "warning");
   CheckText(ClipboardText(), job.table, "clipboard");
-  AnswerWithKey(app, done, VK_RETURN);
-  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
-  CheckBytes(ReadFileBytes(scratch.Path(L"JWC_TEMP.TXT")), job.handBack,
-             "JWC_TEMP.TXT handed back");
+  AnswerAndCheckHandBack(app, done, scratch, job);
 }
 
 // Only the job that copied the table and answered the host ends in the paste
@@ -1027,8 +1030,7 @@ void PasteMessage(const Options& options) {
   CheckIcon(done, "information");
   CheckText(TextOf(form.labelM), L"", "status line behind the message");
   CheckText(ClipboardText(), job.table, "clipboard");
-  AnswerWithKey(app, done, VK_RETURN);
-  Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
+  AnswerAndCheckHandBack(app, done, scratch, job);
 }
 
 // The system menu's バージョン情報: the version, the licence and the guide's place,
