@@ -17,8 +17,7 @@ endfunction()
 # k482_version_resource(TARGET DESCRIPTION): on Windows, gives the program TARGET its
 # version resource (app/win32/version.rc.in): the project's version, the program's
 # file name, DESCRIPTION (the file description Explorer shows, in Japanese), the
-# copyright line of LICENSE, which names the license, and its holder as the company
-# (Windows shows it as the publisher).
+# copyright line of LICENSE, which names the license, and its holder as the company.
 function(k482_version_resource target description)
   if(NOT WIN32)
     return()

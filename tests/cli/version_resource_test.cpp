@@ -102,7 +102,7 @@ TEST(VersionResource, EveryProgramCarriesTheProjectsVersion) {
     const std::u16string copyright = info.String(L"LegalCopyright");
     EXPECT_TRUE(copyright.starts_with(u"Copyright (c) ") && copyright.ends_with(u"MIT License."))
         << Utf16ToUtf8(copyright);
-    // The publisher Windows shows: the holder the copyright line names.
+    // The company is the holder that the copyright line names.
     const std::u16string company = info.String(L"CompanyName");
     EXPECT_EQ(company, u"the k482 authors");
     EXPECT_TRUE(copyright.ends_with(u" " + company + u". MIT License.")) << Utf16ToUtf8(copyright);
