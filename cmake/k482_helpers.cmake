@@ -16,14 +16,15 @@ endfunction()
 
 # k482_version_resource(TARGET DESCRIPTION): on Windows, gives the program TARGET its
 # version resource (app/win32/version.rc.in): the project's version, the program's
-# file name, DESCRIPTION (the file description Explorer shows, in Japanese) and the
-# copyright line of LICENSE, which names the license.
+# file name, DESCRIPTION (the file description Explorer shows, in Japanese), the
+# copyright line of LICENSE, which names the license, and its holder as the company.
 function(k482_version_resource target description)
   if(NOT WIN32)
     return()
   endif()
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE k482_copyright REGEX "^Copyright " LIMIT_COUNT 1)
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE k482_license LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright \\(c\\) [-0-9, ]+" "" k482_company "${k482_copyright}")
   string(APPEND k482_copyright ". ${k482_license}.")
   set(k482_program ${target})
   set(k482_file_name ${target}${CMAKE_EXECUTABLE_SUFFIX})

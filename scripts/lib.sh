@@ -23,6 +23,13 @@ k482_wine_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
   fi
+  # Wine draws the caption buttons (minimize, maximize, close) with the font Marlett,
+  # which Debian's fonts-wine holds in Wine's data folder; this Wine does not load
+  # the fonts of that folder, so the prefix gets its own copy.
+  local marlett=/usr/share/wine/fonts/marlett.ttf fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [[ -f $marlett && -d $fonts && ! -f $fonts/marlett.ttf ]]; then
+    cp "$marlett" "$fonts/"
+  fi
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; windows need an X server.

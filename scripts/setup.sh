@@ -22,6 +22,7 @@ have_pkg wine64 || need+=(wine64)
 have_cmd Xvfb || need+=(xvfb)
 have_cmd xclip || need+=(xclip)
 have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
+have_pkg fonts-wine || need+=(fonts-wine)  # Marlett, for the caption buttons (scripts/lib.sh)
 have_cmd iconv || need+=(libc-bin)
 have_pkg locales || need+=(locales)
 # Releases (scripts/release.sh): archives written by bsdtar, programs signed with

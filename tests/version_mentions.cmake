@@ -2,7 +2,9 @@
 #
 # The texts that must name the project's version by hand follow it: the
 # find_package line of the README and of the example tool (a consumer asks for the
-# minor version it was written for: X.Y), and the newest section of CHANGELOG.md.
+# minor version it was written for: X.Y), the newest released section of
+# CHANGELOG.md (an [Unreleased] section may stand above it), and the user's guide,
+# which says which version it describes and has that version in its changelog.
 string(REGEX MATCH "^[0-9]+\\.[0-9]+" minor "${K482_VERSION}")
 set(failed FALSE)
 
@@ -20,7 +22,19 @@ foreach(file README.md examples/k482-frame/CMakeLists.txt)
 endforeach()
 
 file(STRINGS ${K482_SOURCE_DIR}/CHANGELOG.md sections REGEX "^## \\[")
+list(FILTER sections EXCLUDE REGEX "^## \\[Unreleased\\]$")
 list(GET sections 0 newest)
 if(NOT newest MATCHES "^## \\[${K482_VERSION}\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
   message(SEND_ERROR "CHANGELOG.md's newest section '${newest}' is not ${K482_VERSION}")
+endif()
+
+set(guide docs/ja/使い方.md)
+string(REPLACE "." "\\." version_pattern "${K482_VERSION}")
+file(STRINGS ${K482_SOURCE_DIR}/${guide} said ENCODING UTF-8 REGEX "k482 バージョン ${version_pattern} のものです")
+if(NOT said)
+  message(SEND_ERROR "${guide} does not say it describes k482 バージョン ${K482_VERSION}")
+endif()
+file(STRINGS ${K482_SOURCE_DIR}/${guide} recorded ENCODING UTF-8 REGEX "^### ${version_pattern}（")
+if(NOT recorded)
+  message(SEND_ERROR "${guide} has no changelog section ### ${K482_VERSION}（…）")
 endif()

@@ -1,7 +1,7 @@
 // The Windows programs as Explorer and installers see them: each carries a version
-// resource with the project's version, its own file name, a Japanese description and
-// the license; the window's manifest names the same version and Windows 10 and 11.
-// Read back from the built files with the system's own calls.
+// resource with the project's version, its own file name, a Japanese description, the
+// license and its holder as the company; the window's manifest names the same version
+// and Windows 10 and 11. Read back from the built files with the system's own calls.
 
 #include <windows.h>
 
@@ -102,6 +102,10 @@ TEST(VersionResource, EveryProgramCarriesTheProjectsVersion) {
     const std::u16string copyright = info.String(L"LegalCopyright");
     EXPECT_TRUE(copyright.starts_with(u"Copyright (c) ") && copyright.ends_with(u"MIT License."))
         << Utf16ToUtf8(copyright);
+    // The company is the holder that the copyright line names.
+    const std::u16string company = info.String(L"CompanyName");
+    EXPECT_EQ(company, u"the k482 authors");
+    EXPECT_TRUE(copyright.ends_with(u" " + company + u". MIT License.")) << Utf16ToUtf8(copyright);
   }
 }
 

@@ -8,7 +8,8 @@
 //
 // Needs a display: under Wine an X server (scripts/test.sh starts Xvfb).
 // K482_E2E_ONLY=<part of a run's name> runs only the matching runs.
-// K482_E2E_UNPACKED=<table file> adds the run "unpacked release" (see Unpacked).
+// K482_E2E_UNPACKED=<table file> adds the run "unpacked release" (see Unpacked) and,
+// with a screenshot path, the run "guide pictures" (see GuidePictures).
 
 #include <windows.h>
 
@@ -623,8 +624,9 @@ void OkPath(const Options& options) {
 // host hands over the bundled example drawing beside it, the settings name the two
 // bundled spec lists, both boxes are ticked and OK pressed. The clipboard must hold
 // the table of the file options.unpackedTable (the README's), and the host gets the
-// example's current layer group 0 and layer 3 back in its code page.
-void Unpacked(const Options& options) {
+// example's current layer group 0 and layer 3 back in its code page. A screenshot
+// path given takes the picture of the window with its table at that DPI.
+void Unpacked(const Options& options, const std::wstring& screenshot = L"", int dpi = kDesignDpi) {
   const std::wstring folder = options.exe.substr(0, options.exe.find_last_of(L'\\') + 1);
   const std::wstring examples = folder + L"examples\\";
   WriteFileBytes(folder + L"JWC_TEMP.TXT", ReadFileBytes(examples + L"JWC_TEMP.TXT"));
@@ -642,6 +644,7 @@ void Unpacked(const Options& options) {
   Click(form.ok);
   HWND done = WaitForMessage(app, form, kPasteNow);
   CheckText(ClipboardText(), table, "clipboard");
+  if (!screenshot.empty()) SaveScreenshot(form, done, screenshot, dpi);
   AnswerWithKey(app, done, VK_RETURN);
   Check(app.WaitForExit(kStepTimeoutMs) == 0, "exit code is not 0");
   CheckBytes(ReadFileBytes(folder + L"JWC_TEMP.TXT"), "lg0\r\nly3\r\n", "JWC_TEMP.TXT handed back");
@@ -1156,6 +1159,16 @@ void HighDpi(const Options& options) {
              "JWC_TEMP.TXT handed back");
 }
 
+// The pictures of the guide and the README (scripts/guide_picture.sh): the unpacked
+// release's round, saved at 96 DPI and, when a second path is given, at 144 DPI.
+void GuidePictures(const Options& options) {
+  Unpacked(options, options.screenshot, kDesignDpi);
+  if (options.screenshotHighDpi.empty()) return;
+  constexpr int kDpi = 144;
+  ScreenDpi screen(kDpi);
+  Unpacked(options, options.screenshotHighDpi, kDpi);
+}
+
 bool UnderWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
@@ -1280,6 +1293,9 @@ int main(int argc, char** argv) {
   if (const char* table = std::getenv("K482_E2E_UNPACKED")) {
     options.unpackedTable = ArgumentPath(table);
     runs.push_back({"unpacked release", [&] { Unpacked(options); }});
+    if (!options.screenshot.empty()) {
+      runs.push_back({"guide pictures", [&] { GuidePictures(options); }});
+    }
   }
   // Only Wine takes a new DPI for the next program without signing out.
   if (underWine) runs.push_back({"144 DPI", [&] { HighDpi(options); }});
