@@ -92,7 +92,7 @@ extern "C" {
  * are errors. k482x_status_text() names each. @{ */
 #define K482X_OK 0        /**< Done. */
 #define K482X_NOT_ADDED 1 /**< An adder refused degenerate input: nothing added. */
-#define K482X_CANCELLED 2 /**< A walk was abandoned by its poll: the command buffer is empty. */
+#define K482X_CANCELLED 2 /**< A walk was abandoned by its poll: its commands are dropped. */
 #define K482X_STOPPED 3   /**< The names receiver asked to stop: reading ended there. */
 #define K482X_ERR_NULL_HANDLE (-1)      /**< The handle is NULL. */
 #define K482X_ERR_NULL_ARGUMENT (-2)    /**< A text, path, output or buffer pointer is NULL. */
@@ -653,8 +653,9 @@ K482X_API int32_t k482x_s_solid_g(k482x_drawing* drawing, double x, double y, do
  * K482X_KEEP, and scol the RGB of solids when col is 10. Both end with the current
  * layer group and layer.
  * poll is asked every 100 entities (k482x_s_ent_allp() also before each polyline);
- * when it returns non-zero the walk stops, the whole command buffer is emptied and
- * the status is K482X_CANCELLED. A NULL poll reads the Esc key as the library's own
+ * when it returns non-zero the walk stops, the whole command buffer is emptied (what
+ * was in it before the walk too) and the status is K482X_CANCELLED; the closing layer
+ * group and layer lines still follow when they differ from the last written. A NULL poll reads the Esc key as the library's own
  * walks do (on Windows Esc pressed in any program counts; elsewhere never).
  * Statuses: K482X_OK, K482X_CANCELLED, K482X_ERR_NULL_HANDLE, K482X_ERR_NO_MEMORY
  * (the lines appended before stay). @{ */
