@@ -19,12 +19,13 @@
  *   the other K482X_ values below) and never crashes on a null handle, an index out of
  *   range, a null pointer or a buffer too small; memory running out is the status
  *   K482X_ERR_NO_MEMORY, never an abort. A call that fails with an error status
- *   leaves its output arguments untouched. No C++ exception ever leaves the library.
+ *   leaves its output arguments untouched (but for the length that
+ *   k482x_program_path() tells). No C++ exception ever leaves the library.
  * - Texts and paths are UTF-8, NUL-terminated, in both directions. Texts handed in
  *   are converted to the library's UTF-16 (an invalid UTF-8 sequence becomes
  *   U+FFFD); paths are converted to the platform's own form. Texts handed out are
- *   valid UTF-8 and come with their length in bytes (without the NUL), because a text
- *   read from a file may contain a NUL character of its own.
+ *   valid UTF-8 and come with their length in bytes (without the NUL), which spares a
+ *   binding the scan for it.
  * - Counts, lengths and indexes are int32_t, as in the library's model; sizes of
  *   memory are size_t.
  * - Coordinates, sizes and radii are in drawing units; the other reals of an entity
@@ -40,7 +41,8 @@
  * One handle serves one thread at a time: the library takes no locks, so no two
  * threads may call functions on the same handle at once. Different handles may be
  * used on different threads at the same time. Functions without a handle
- * (k482x_version(), k482x_status_text(), k482x_struct_size()) may be called from any
+ * (k482x_version(), k482x_status_text(), k482x_struct_size(), k482x_program_path())
+ * may be called from any
  * thread at any time.
  *
  * @par Lifetime of what the library hands out
@@ -363,6 +365,16 @@ K482X_API const char* k482x_status_text(int32_t status);
  * (its record type) or a K482X_STRUCT_ id. 0 for an unknown id. A binding compares it
  * with its own declaration. */
 K482X_API size_t k482x_struct_size(int32_t id);
+
+/** The full path of the running program's file, UTF-8, into buffer (size bytes, room
+ * for the NUL included). *length, when length is not NULL, receives the path's length
+ * in bytes without the NUL, also when the buffer is too small: ask again with
+ * *length + 1 bytes. A tool in C or C++ finds the exchange file beside itself with it;
+ * for a script the program is its interpreter, so a script takes its own folder.
+ * Statuses: K482X_OK, K482X_ERR_NULL_ARGUMENT (buffer NULL with a size),
+ * K482X_ERR_BUFFER_TOO_SMALL (nothing written), K482X_ERR_CANNOT_READ (the system
+ * does not tell), K482X_ERR_NO_MEMORY. */
+K482X_API int32_t k482x_program_path(char* buffer, size_t size, size_t* length);
 /** @} */
 
 /* ------------------------------------------------------------------------------- */
@@ -376,8 +388,8 @@ K482X_API k482x_drawing* k482x_create(void);
 K482X_API void k482x_free(k482x_drawing* drawing);
 
 /** Empties the drawing: header values, layer tables, current attributes, entities
- * and the command buffer to their initial values; the colour table of
- * k482x_get_rgb_table() stays. The writer's remembered values stay (call k482x_s_init()).
+ * and the command buffer to their initial values, the writer as k482x_s_init() leaves
+ * it; the colour table of k482x_get_rgb_table() stays.
  * Statuses: K482X_OK, K482X_ERR_NULL_HANDLE, K482X_ERR_NO_MEMORY (the drawing is
  * then consistent but not fully emptied: call it again). */
 K482X_API int32_t k482x_clear(k482x_drawing* drawing);
@@ -655,10 +667,10 @@ K482X_API int32_t k482x_s_solid_g(k482x_drawing* drawing, double x, double y, do
  * poll is asked every 100 entities (k482x_s_ent_allp() also before each polyline);
  * when it returns non-zero the walk stops, the whole command buffer is emptied (what
  * was in it before the walk too) and the status is K482X_CANCELLED; the closing layer
- * group and layer lines still follow when they differ from the last written. A NULL poll reads the Esc key as the library's own
- * walks do (on Windows Esc pressed in any program counts; elsewhere never).
- * Statuses: K482X_OK, K482X_CANCELLED, K482X_ERR_NULL_HANDLE, K482X_ERR_NO_MEMORY
- * (the lines appended before stay). @{ */
+ * group and layer lines still follow when they differ from the last written. A NULL poll reads the
+ * Esc key as the library's own walks do (on Windows Esc pressed in any program counts; elsewhere
+ * never). Statuses: K482X_OK, K482X_CANCELLED, K482X_ERR_NULL_HANDLE, K482X_ERR_NO_MEMORY (the
+ * lines appended before stay). @{ */
 
 K482X_API int32_t k482x_s_ent_all(k482x_drawing* drawing, int32_t lgrp, int32_t lay, int32_t col,
                                   int32_t ltp, int32_t wid, int32_t tcol, int32_t mbs, int32_t scol,
