@@ -3,7 +3,8 @@
 # this order (what CI runs), or only the stages named:
 #
 #   native      the native Linux build and its suites, the user's guide
-#   consumers   the library taken in by other projects, natively and cross-built
+#   consumers   the library taken in by other projects, natively and cross-built;
+#               the Python and C# bindings
 #   windows     the Windows build under Wine (ANSI code page 932, Xvfb for windows)
 #   sanitizers  the Linux suites under AddressSanitizer and UndefinedBehaviorSanitizer
 #   paste       LibreOffice Calc takes the HTML tables
@@ -204,6 +205,17 @@ installed_headers_stand_alone() {
   done
 }
 
+# The Python and C# bindings over the native build's libk482x.so: the unit tests of
+# k482x.py, a C# check under Mono, and k482-frame in both languages answering as the
+# C++ one (tests/bindings/bindings_test.sh).
+binding_tests() {
+  local part
+  for part in python csharp frame; do
+    check "linux bindings: $part" "$root/tests/bindings/bindings_test.sh" "$part" \
+      "$build/linux" "$build/linux-bindings/$part"
+  done
+}
+
 # Each build once per run, for the first stage that needs it; a failed build is one
 # failure however many stages need it.
 linux_status=""
@@ -235,6 +247,7 @@ if wanted consumers; then
   if linux_build; then
     consumer_tests linux
     check "linux: installed headers stand alone" installed_headers_stand_alone
+    binding_tests
   fi
   if windows_build; then
     use_wine "$build/windows/wineprefix"
