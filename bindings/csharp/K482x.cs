@@ -484,10 +484,70 @@ namespace K482
         }
     }
 
+    /// <summary>The records of one kind where the library keeps them (Drawing.View): each
+    /// field is read in place, by its offset in the record type T, without a copy.</summary>
+    public sealed class RecordView<T> where T : struct
+    {
+        readonly Drawing drawing;
+        readonly long generation;
+        readonly IntPtr first;
+        readonly int size = Marshal.SizeOf(typeof(T));
+
+        internal RecordView(Drawing drawing, long generation, IntPtr first, int count)
+        {
+            this.drawing = drawing;
+            this.generation = generation;
+            this.first = first;
+            Count = count;
+        }
+
+        /// <summary>The number of records.</summary>
+        public int Count { get; private set; }
+
+        /// <summary>The offset of a field of T in bytes, nested fields named with dots
+        /// ("Lin.X1" of a Dim).</summary>
+        public static int Offset(string field)
+        {
+            Type type = typeof(T);
+            int offset = 0;
+            foreach (string part in field.Split('.'))
+            {
+                offset += Marshal.OffsetOf(type, part).ToInt32();
+                type = type.GetField(part).FieldType;
+            }
+            return offset;
+        }
+
+        IntPtr At(int index, int offset, int width)
+        {
+            drawing.CheckView(generation);
+            if ((uint)index >= (uint)Count) throw new ArgumentOutOfRangeException("index");
+            if (offset < 0 || offset > size - width) throw new ArgumentOutOfRangeException("offset");
+            return new IntPtr(first.ToInt64() + (long)index * size + offset);
+        }
+
+        /// <summary>The double at offset (see Offset) of record index.</summary>
+        public double Double(int index, int offset)
+        {
+            return BitConverter.Int64BitsToDouble(Marshal.ReadInt64(At(index, offset, 8)));
+        }
+
+        /// <summary>The int at offset (see Offset) of record index.</summary>
+        public int Int32(int index, int offset) { return Marshal.ReadInt32(At(index, offset, 4)); }
+
+        /// <summary>Record index as a whole, copied (slower than reading single fields).</summary>
+        public T this[int index]
+        {
+            get { return (T)Marshal.PtrToStructure(At(index, 0, size), typeof(T)); }
+        }
+    }
+
     /// <summary>A drawing: the model read from an exchange file, and the command writer.</summary>
     public sealed class Drawing : IDisposable
     {
         readonly DrawingHandle handle;
+        // Raised by every call that may change the entities: views compare it.
+        long generation;
 
         /// <summary>A new, empty drawing; with path, that exchange file read into it.</summary>
         public Drawing(string path = null)
@@ -508,7 +568,11 @@ namespace K482
         // --- files
         /// <summary>Reads the exchange file at path on top of what the drawing holds;
         /// throws with ErrCannotRead or ErrNoMemory (what was read before stays).</summary>
-        public void Read(string path) { Check(K482x.k482x_read(handle, K482x.Z(path)), "k482x_read"); }
+        public void Read(string path)
+        {
+            ++generation;
+            Check(K482x.k482x_read(handle, K482x.Z(path)), "k482x_read");
+        }
 
         /// <summary>Reads path keeping no entity: receiver(kind, name) gets the string of
         /// each text and the name of each block; returning true stops the reading.
@@ -532,7 +596,11 @@ namespace K482
         public void Save(string path) { Check(K482x.k482x_save(handle, K482x.Z(path)), "k482x_save"); }
 
         /// <summary>Empties the drawing (header, layers, current attributes, entities, buffer).</summary>
-        public void Clear() { Check(K482x.k482x_clear(handle), "k482x_clear"); }
+        public void Clear()
+        {
+            ++generation;
+            Check(K482x.k482x_clear(handle), "k482x_clear");
+        }
 
         // --- header, current attributes, tables
         public Header Header
@@ -601,6 +669,27 @@ namespace K482
             int n;
             Check(K482x.k482x_count(handle, (int)kind, out n), "k482x_count");
             return n;
+        }
+
+        /// <summary>The records of a kind where the library keeps them, read in place
+        /// without a copy (the fastest way through a large drawing): T is the kind's
+        /// record type. The view is valid until the entities change or the drawing is
+        /// disposed; after that it throws.</summary>
+        public RecordView<T> View<T>(Kind kind) where T : struct
+        {
+            if (!K482x.IsRecordOf(typeof(T), kind))
+                throw new ArgumentException(typeof(T).Name + " is not the record type of " + kind);
+            IntPtr records;
+            int count;
+            Check(K482x.k482x_records(handle, (int)kind, out records, out count), "k482x_records");
+            return new RecordView<T>(this, generation, records, count);
+        }
+
+        internal void CheckView(long viewGeneration)
+        {
+            if (handle.IsClosed) throw new ObjectDisposedException("Drawing");
+            if (viewGeneration != generation)
+                throw new InvalidOperationException("the drawing's entities changed since the view was made");
         }
 
         /// <summary>All records of a kind, copied in one call into an array of its record
@@ -835,7 +924,11 @@ namespace K482
 
         // --- entity adders: true when added, false when the input was degenerate. The
         // attributes are the working ones unless given.
-        static bool Added(int status, string function) { return Check(status, function) == (int)Status.Ok; }
+        bool Added(int status, string function)
+        {
+            ++generation;
+            return Check(status, function) == (int)Status.Ok;
+        }
 
         public bool ALine(double x1, double y1, double x2, double y2)
         {

@@ -36,7 +36,6 @@ drawing is closed. A :class:`Records` sequence notices such a change and raises
 """
 
 import ctypes
-import ctypes.util
 import enum
 import os
 import sys
@@ -476,15 +475,13 @@ def _candidates():
             path = os.path.normpath(os.path.join(folder, name))
             if os.path.isfile(path):
                 yield path
-    if sys.platform == "win32":
-        found = ctypes.util.find_library("k482x")  # searches PATH
-        if found:
-            yield found
-    else:
+    if sys.platform != "win32":
         yield from names  # the system's loader: LD_LIBRARY_PATH, the cache, /usr/lib
-        found = ctypes.util.find_library("k482x")
-        if found:
-            yield found
+    import ctypes.util  # only now: it takes a while to import
+
+    found = ctypes.util.find_library("k482x")  # on Windows it searches PATH
+    if found:
+        yield found
 
 
 def _load():

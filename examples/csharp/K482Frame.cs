@@ -40,38 +40,49 @@ static class K482Frame
         }
     }
 
+    // The points of every record of a kind: fields of its record type T named in
+    // pairs of x and y. The records are read where the library keeps them.
+    static void AddPoints<T>(Extent e, Drawing drw, Kind kind, params string[] xy) where T : struct
+    {
+        RecordView<T> records = drw.View<T>(kind);
+        var offsets = new int[xy.Length];
+        for (int k = 0; k < xy.Length; ++k) offsets[k] = RecordView<T>.Offset(xy[k]);
+        for (int i = 0; i < records.Count; ++i)
+        {
+            for (int k = 0; k < offsets.Length; k += 2)
+                e.Add(records.Double(i, offsets[k]), records.Double(i, offsets[k + 1]));
+        }
+    }
+
+    // Circles, arcs and arc solids: their fields Cx, Cy and Cr.
+    static void AddCircles<T>(Extent e, Drawing drw, Kind kind) where T : struct
+    {
+        RecordView<T> records = drw.View<T>(kind);
+        int cx = RecordView<T>.Offset("Cx"), cy = RecordView<T>.Offset("Cy"), cr = RecordView<T>.Offset("Cr");
+        for (int i = 0; i < records.Count; ++i)
+            e.AddCircle(records.Double(i, cx), records.Double(i, cy), records.Double(i, cr));
+    }
+
     // Every stored coordinate of every entity: end points and corners, the point of a
-    // text, block, point or mark, the centre and radius of anything round. Each kind's
-    // records come in one call.
+    // text, block, point or mark, the centre and radius of anything round.
     static Extent SelectedExtent(Drawing drw)
     {
         var e = new Extent();
-        foreach (Line l in drw.Lines()) { e.Add(l.X1, l.Y1); e.Add(l.X2, l.Y2); }
-        foreach (Circle c in drw.Circles()) e.AddCircle(c.Cx, c.Cy, c.Cr);
-        foreach (Arc a in drw.Arcs()) e.AddCircle(a.Cx, a.Cy, a.Cr);
-        foreach (Text t in drw.Texts()) e.Add(t.X1, t.Y1);
-        foreach (Point p in drw.Points()) e.Add(p.Px, p.Py);
-        foreach (Mark m in drw.Marks()) e.Add(m.Px, m.Py);
-        foreach (Dim d in drw.Dims())
-        {
-            e.Add(d.Lin.X1, d.Lin.Y1);
-            e.Add(d.Lin.X2, d.Lin.Y2);
-            e.Add(d.Txt.X1, d.Txt.Y1);
-        }
-        foreach (Block b in drw.Blocks()) e.Add(b.Px, b.Py);
-        foreach (Solid2 s in drw.Solids2()) { e.Add(s.X1, s.Y1); e.Add(s.X2, s.Y2); }
-        foreach (Solid3 s in drw.Solids3()) { e.Add(s.X1, s.Y1); e.Add(s.X2, s.Y2); e.Add(s.X3, s.Y3); }
-        foreach (Solid4 s in drw.Solids4())
-        {
-            e.Add(s.X1, s.Y1);
-            e.Add(s.X2, s.Y2);
-            e.Add(s.X3, s.Y3);
-            e.Add(s.X4, s.Y4);
-        }
-        foreach (SolidC s in drw.SolidsC()) e.AddCircle(s.Cx, s.Cy, s.Cr);
-        foreach (SolidC s in drw.SolidsE()) e.AddCircle(s.Cx, s.Cy, s.Cr);
-        foreach (SolidD s in drw.SolidsO()) e.AddCircle(s.Cx, s.Cy, s.Cr);
-        foreach (SolidD s in drw.SolidsG()) e.AddCircle(s.Cx, s.Cy, s.Cr);
+        AddPoints<Line>(e, drw, Kind.Line, "X1", "Y1", "X2", "Y2");
+        AddCircles<Circle>(e, drw, Kind.Circle);
+        AddCircles<Arc>(e, drw, Kind.Arc);
+        AddPoints<Text>(e, drw, Kind.Text, "X1", "Y1");
+        AddPoints<Point>(e, drw, Kind.Point, "Px", "Py");
+        AddPoints<Mark>(e, drw, Kind.Mark, "Px", "Py");
+        AddPoints<Dim>(e, drw, Kind.Dim, "Lin.X1", "Lin.Y1", "Lin.X2", "Lin.Y2", "Txt.X1", "Txt.Y1");
+        AddPoints<Block>(e, drw, Kind.Block, "Px", "Py");
+        AddPoints<Solid2>(e, drw, Kind.Solid2, "X1", "Y1", "X2", "Y2");
+        AddPoints<Solid3>(e, drw, Kind.Solid3, "X1", "Y1", "X2", "Y2", "X3", "Y3");
+        AddPoints<Solid4>(e, drw, Kind.Solid4, "X1", "Y1", "X2", "Y2", "X3", "Y3", "X4", "Y4");
+        AddCircles<SolidC>(e, drw, Kind.SolidC);
+        AddCircles<SolidC>(e, drw, Kind.SolidE);
+        AddCircles<SolidD>(e, drw, Kind.SolidO);
+        AddCircles<SolidD>(e, drw, Kind.SolidG);
         return e;
     }
 

@@ -97,6 +97,31 @@ static class K482xCheck
                   string.Join(",", drw.EntityIndex().Select(r => ((int)r.Kind).ToString())), "index");
             Equal("Line,Circle,Arc,Text,Point,Mark,Dim,Block,Solid2,Solid3,Solid4,SolidC,SolidC,SolidD,SolidD",
                   string.Join(",", drw.Entities().Select(e => e.GetType().Name)), "entities in order");
+            // The same records read in place.
+            RecordView<Dim> dims = drw.View<Dim>(Kind.Dim);
+            Equal(1, dims.Count, "dimensions in the view");
+            Equal(-2.0, dims.Double(0, RecordView<Dim>.Offset("Lin.X1")), "a nested field in place");
+            Equal(2, dims.Int32(0, RecordView<Dim>.Offset("Txt.No")), "an int in place");
+            Equal("6", dims[0].Txt.Str, "a whole record from the view");
+            RecordView<Line> lines = drw.View<Line>(Kind.Line);
+            Equal(10.0, lines.Double(0, RecordView<Line>.Offset("Y2")), "a line in place");
+            try
+            {
+                lines.Double(1, 0);
+                Expect(false, "an index beyond the view is refused");
+            }
+            catch (ArgumentOutOfRangeException)
+            {
+            }
+            Expect(drw.ALine(1, 2, 3, 4), "a line added");
+            try
+            {
+                lines.Double(0, 0);
+                Expect(false, "a view of entities since changed is refused");
+            }
+            catch (InvalidOperationException)
+            {
+            }
             Current cur = drw.Current;
             Equal(2, cur.LGrp, "current layer group");
             Equal(7, cur.Lay, "current layer");
