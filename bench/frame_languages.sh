@@ -8,7 +8,7 @@
 #
 # BUILD is a native build with the benchmarks (default build/linux, configured with
 # -DK482_BENCH=ON; targets k482-frame, k482x and exchange_file, and k482_frame_c
-# for the C tool when the tree has it).
+# for the C tool when it is built).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build/linux}" && pwd)
@@ -29,7 +29,7 @@ cp "$root/examples/python/k482_frame.py" "$root/bindings/python/k482x.py" \
 cp "$build/capi/libk482x.so.0" "$work/cs/libk482x.so"
 mcs -langversion:7.2 -optimize+ -out:"$work/cs/K482Frame.exe" \
   "$root/examples/csharp/K482Frame.cs" "$root/bindings/csharp/K482x.cs"
-c_tool=$(find "$build/examples" -maxdepth 3 -type f -name 'k482_frame_c' -perm -u+x 2>/dev/null |
+c_tool=$(find "$build" -maxdepth 3 -type f -name k482_frame_c -perm -u+x 2>/dev/null |
   head -1)
 if [[ -n $c_tool ]]; then
   tools+=(c)
@@ -46,17 +46,19 @@ run_tool() {
   esac
 }
 
-now() { date +%s%N; }
-
-declare -A times
+# Wall time and processor time (user + system) in milliseconds.
+TIMEFORMAT='%3R %3U %3S'
+declare -A times cpu
 for ((round = 0; round <= rounds; ++round)); do
   for tool in "${tools[@]}"; do
     cp "$work/drawing.txt" "$work/$tool/JWC_TEMP.TXT"
-    start=$(now)
-    run_tool "$tool"
-    end=$(now)
+    { time run_tool "$tool"; } 2>"$work/time"
+    read -r real user sys <"$work/time"
     # Round 0 warms the file cache and the runtimes' own files; it is not counted.
-    ((round == 0)) || times[$tool]+="$(((end - start) / 1000000)) "
+    if ((round > 0)); then
+      times[$tool]+="$(awk -v r="$real" 'BEGIN {printf "%d", r * 1000}') "
+      cpu[$tool]+="$(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%d", (u + s) * 1000}') "
+    fi
     if [[ $tool != cpp ]] && ! cmp -s "$work/cpp/JWC_TEMP.TXT" "$work/$tool/JWC_TEMP.TXT"; then
       echo "$tool: the answer differs from k482-frame's" >&2
       exit 1
@@ -65,13 +67,17 @@ for ((round = 0; round <= rounds; ++round)); do
 done
 
 median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 base=$(median "${times[cpp]}")
-printf '%d entities, %d rounds, median wall time (every answer equal to k482-frame'"'"'s)\n' \
+base_cpu=$(median "${cpu[cpp]}")
+printf '%d entities, %d rounds; medians of wall time and of processor time (user + system);\n' \
   "$entities" "$rounds"
+printf 'every answer equal to k482-frame'"'"'s\n'
 declare -A label=([cpp]="k482-frame (C++)" [c]="k482_frame (C)" [py]="k482_frame.py (Python)"
   [cs]="K482Frame.exe (C#, Mono)")
 for tool in "${tools[@]}"; do
   m=$(median "${times[$tool]}")
-  printf '  %-26s %6d ms  %5.2fx   (%s)\n' "${label[$tool]}" "$m" \
-    "$(awk -v a="$m" -v b="$base" 'BEGIN {print a / b}')" "${times[$tool]% }"
+  c=$(median "${cpu[$tool]}")
+  printf '  %-26s wall %5d ms %5sx   cpu %5d ms %5sx   (wall: %s)\n' "${label[$tool]}" "$m" \
+    "$(ratio "$m" "$base")" "$c" "$(ratio "$c" "$base_cpu")" "${times[$tool]% }"
 done
