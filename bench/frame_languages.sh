@@ -18,7 +18,7 @@ python=/usr/bin/python3
 work=$(mktemp -d "${TMPDIR:-/tmp}/k482-frame-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-"$build/bench/exchange_file" "$work/drawing.txt" "$entities"
+"$build/bench/exchange_file" "$entities" "$work/drawing.txt"
 
 # Each tool installed in a folder of its own, the library beside it.
 tools=(cpp py cs)

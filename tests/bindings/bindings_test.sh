@@ -110,7 +110,7 @@ frame)
   printf '\xef\xbb\xbflg3\r\nly1\r\nch 1.25 -2.5 1 0 "部品表\r\n0.1 0.2 -0.3 1e3\r\n' >"$work/utf8.txt"
   answer "a UTF-8 drawing" "$work/utf8.txt"
   answer "no exchange file" -
-  "$build/bench/exchange_file" "$work/million.txt" 1000000 || fail "bench/exchange_file"
+  "$build/bench/exchange_file" 1000000 "$work/million.txt" || fail "bench/exchange_file"
   answer "1,000,000 entities" "$work/million.txt"
   rm -f "$work/million.txt" "$work"/*/JWC_TEMP.TXT "$work/expected.txt"
 
