@@ -16,6 +16,7 @@
 //
 // The library is found the way the runtime finds any native library: beside the
 // program first (put k482x.dll, or libk482x.so, there), then the system's path.
+// k482x.dll is 64-bit: build the tool for x64 (not "prefer 32-bit").
 // Errors are K482xException with the library's Status; the outcomes that are no error
 // are values (an adder returns false for degenerate input, a walk false when its poll
 // cancelled it). Records are copied out of the library in bulk, one call per kind;

@@ -18,8 +18,8 @@ entities as records, and writes the commands::
 One file, no build step: it loads the shared library (``libk482x.so.0`` on Linux,
 ``k482x.dll`` on Windows) from its own folder first, then from the layouts it is
 shipped in (the SDK folder above it, an installed prefix's ``lib``), then through the
-system's loader. The library's struct sizes are checked against the declarations here
-when the module is imported.
+system's loader (on Windows a 64-bit Python, as k482x.dll is 64-bit). The library's
+struct sizes are checked against the declarations here when the module is imported.
 
 Errors are exceptions: a call whose status is an error raises a subclass of
 :class:`Error` (``status`` tells which). The outcomes that are no error come back as

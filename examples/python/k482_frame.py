@@ -22,18 +22,12 @@ INF = math.inf
 
 
 def lowest(values):
-    """The smallest value, NaN skipped (it never wins a comparison), +inf when none."""
-    low = min(values, default=INF)
-    if low != low:  # NaN came first: min() kept it
-        low = min((v for v in values if v == v), default=INF)
-    return min(INF, low)
+    """The smallest value, +inf when none (the file's numbers are finite: no NaN)."""
+    return min(values, default=INF)
 
 
 def highest(values):
-    high = max(values, default=-INF)
-    if high != high:
-        high = max((v for v in values if v == v), default=-INF)
-    return max(-INF, high)
+    return max(values, default=-INF)
 
 
 def selected_extent(drw):

@@ -100,8 +100,11 @@ frame)
     $'msg\r\n-2 3 4 3\r\ncs 5 25 1 0 "6' 'BL 15 15 "B' 'sl 0 0 -5 -5' 'sl 0 0 5 0 5 -8'
     'sl 0 0 5 0 5 5 11 12' 'sc 5 5 9 1 0 0 360 0' 'se 5 20 2 1 0 0 360 0'
     'so 30 5 4 1 0 0 360 2' 'sg -1 5 3 1 0 0 360 1'
+    '1e308 0 -1e308 1' 'ci 1e308 0 1e308'
   )
-  names=(circle arc text point mark dimension block solid2 solid3 solid4 sc se so sg)
+  # The last two: a frame as wide as the numbers go, and a circle whose right edge
+  # lies beyond them (infinity).
+  names=(circle arc text point mark dimension block solid2 solid3 solid4 sc se so sg widest overflow)
   for n in "${!entities[@]}"; do
     answer "${names[n]}" "$(drawing "${names[n]}" $'lg2\r\nly7\r\n0 0 10 10\r\n'"${entities[n]}"$'\r\n')"
   done
