@@ -355,7 +355,7 @@ class Current(Record):
     """The current attributes (the first line of each kind in the file) and ``font``.
 
     Assigning ``font`` keeps the encoded text with the record, for
-    :attr:`Drawing.current`'s setter; None leaves the drawing's font as it is.
+    :attr:`Drawing.current`'s setter, which sets the font only when it was assigned.
     """
 
     _fields_ = [("lgrp", _i32), ("lay", _i32), ("col", _i32), ("ltp", _i32), ("wid", _i32),
@@ -734,13 +734,17 @@ class Drawing:
 
     @property
     def current(self):
-        """A copy of the current attributes; assign a Current to set them."""
+        """A copy of the current attributes; assign a Current to set them (the font only
+        when it was assigned to the record: ``values.font = "..."``)."""
         out = Current()
         self._call("k482x_get_current", ctypes.byref(out))
         return out
 
     @current.setter
     def current(self, values):
+        if getattr(values, "_font_bytes", None) is None:
+            values = values.copy()
+            values._font = None  # the font stays as it is
         self._call("k482x_set_current", ctypes.byref(values))
 
     @property

@@ -203,18 +203,24 @@ class RecordsTest(TempFolder):
         self.assertEqual([(l.x1, l.y2) for l in drw.lines], [(0, 10), (1, 4)])
 
     def test_header_current_and_layers(self):
-        text = ('hk 0.5\r\nhzs 420 297\r\nlgn0 "組立\r\nlnm0 3 "部品記号\r\nlg0\r\nly3\r\n'
-                'lc4\r\ncf "<ＭＳ 明朝>\r\nfile="C:\\図面\\a.cad"\r\n0 0 1 1\r\n')
+        text = ('file=C:\\図面\\a.cad\r\nhk 0.5\r\nhzs 420 297\r\nhch 2 2.5 3 3.5 4 5 6 7 8 10\r\n'
+                'lg1\r\nlgn"組立図\r\nly3\r\nlyn"部品記号\r\nlc4\r\ncn"$ＭＳ 明朝\r\n0 0 1 1\r\n')
         drw = self.drawing(text)
         header = drw.header
         self.assertEqual((header.zumen_xsize, header.zumen_ysize), (420, 297))
-        self.assertEqual(header.text_types[1].h, 3.0)
+        self.assertEqual([header.text_types[i].h for i in (1, 2, 10)], [2, 2.5, 10])
+        self.assertEqual((header.jikukaku, header.file_name), (0.5, "C:\\図面\\a.cad"))
+        self.assertEqual((drw.layer_group(1).name, drw.layer(1, 3).name), ("組立図", "部品記号"))
         current = drw.current
-        self.assertEqual((current.lgrp, current.lay, current.col), (0, 3, 4))
+        self.assertEqual((current.lgrp, current.lay, current.col, current.font),
+                         (1, 3, 4, "ＭＳ 明朝"))
         self.assertEqual(len(drw.rgb_table), 357)
         current.font = "新しい書体"
-        current.lay = 5
         drw.current = current
+        self.assertEqual(drw.current.font, "新しい書体")
+        current = drw.current
+        current.lay = 5
+        drw.current = current  # the font not assigned: it stays
         self.assertEqual((drw.current.font, drw.current.lay), ("新しい書体", 5))
         header.moji_code = 1
         drw.header = header
