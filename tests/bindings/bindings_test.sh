@@ -32,7 +32,8 @@ mcs_build() {
 
 case $part in
 python)
-  PYTHONPATH=$root/bindings/python LD_LIBRARY_PATH=$build/capi \
+  # No byte code written into the source tree.
+  PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$root/bindings/python LD_LIBRARY_PATH=$build/capi \
     "$python" -m unittest discover -s "$root/tests/bindings" -p 'test_*.py' -v
   ;;
 csharp)

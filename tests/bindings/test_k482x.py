@@ -164,7 +164,8 @@ class RecordsTest(TempFolder):
                     self.check_record(record, fields)
                     self.assertEqual((record.att.lgrp, record.att.lay), (2, 7))
                     if kind in (Kind.LINE, Kind.CIRCLE, Kind.SOLID2):
-                        self.assertEqual((record.att.col, record.att.ltp, record.att.wid), (3, 2, 5))
+                        att = record.att
+                        self.assertEqual((att.col, att.ltp, att.wid), (3, 2, 5))
                 dim = drw.dims[0]
                 self.check_record(dim.lin, dict(x1=-2, y1=3, x2=4, y2=3))
                 self.check_record(dim.txt, dict(no=2, x1=5, y1=25, x2=1, y2=0, text="6"))
