@@ -206,14 +206,17 @@ installed_headers_stand_alone() {
 }
 
 # The Python and C# bindings over the native build's libk482x.so: the unit tests of
-# k482x.py, a C# check under Mono, and k482-frame in both languages answering as the
-# C++ one (tests/bindings/bindings_test.sh).
+# k482x.py, a C# check under Mono, k482-frame in both languages answering as the C++
+# one, and both bindings from the consumers' installed prefix
+# (tests/bindings/bindings_test.sh).
 binding_tests() {
   local part
   for part in python csharp frame; do
     check "linux bindings: $part" "$root/tests/bindings/bindings_test.sh" "$part" \
       "$build/linux" "$build/linux-bindings/$part"
   done
+  check "linux bindings: installed" "$root/tests/bindings/bindings_test.sh" installed \
+    "$build/linux-consumers/prefix" "$build/linux-bindings/installed"
 }
 
 # Each build once per run, for the first stage that needs it; a failed build is one

@@ -10,24 +10,28 @@
 #            k482-frame: a drawing of every entity kind, the example drawing, an empty
 #            selection, a UTF-8 drawing, a missing exchange file, the bench's
 #            1,000,000-entity file, and --version
+#   installed  with BUILD an installed prefix instead: k482x.py from share/k482/python
+#            finds lib/libk482x.so.0 by itself, and K482x.cs from share/k482/csharp
+#            builds k482-frame in C#, which answers on the example drawing
 #
 # Exits non-zero on any failure, saying which.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-part=${1:?usage: bindings_test.sh python|csharp|frame BUILD WORK}
+part=${1:?usage: bindings_test.sh python|csharp|frame|installed BUILD WORK}
 build=$(cd "${2:?BUILD}" && pwd)
 work=${3:?WORK}
 python=/usr/bin/python3  # Debian's, as a tool's user has it
 library=$build/capi/libk482x.so.0
+[[ $part == installed ]] && library=$build/lib/libk482x.so.0
 [[ -f $library ]] || { echo "no $library: build the k482x target"; exit 1; }
 rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd) || exit 1
 
 # mcs_build OUT SOURCE...: a program with the C# binding.
+binding_cs=$root/bindings/csharp/K482x.cs
 mcs_build() {
   local out=$1
   shift
-  mcs -langversion:7.2 -warn:4 -warnaserror -r:System.Core -out:"$out" "$@" \
-    "$root/bindings/csharp/K482x.cs"
+  mcs -langversion:7.2 -warn:4 -warnaserror -r:System.Core -out:"$out" "$@" "$binding_cs"
 }
 
 case $part in
@@ -123,6 +127,19 @@ frame)
     [[ $(run_tool "$tool" --version) == "$expected" ]] || fail "$tool --version"
   done
   ((failures == 0))
+  ;;
+installed)
+  prefix=$build
+  found=$(cd "$work" && PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$prefix/share/k482/python \
+    LD_LIBRARY_PATH="" "$python" -c 'import k482x; print(k482x.library_path())') || exit 1
+  [[ $found == "$prefix/lib/libk482x.so.0" ]] || { echo "k482x.py loaded $found"; exit 1; }
+  binding_cs=$prefix/share/k482/csharp/K482x.cs
+  mcs_build "$work/K482Frame.exe" "$root/examples/csharp/K482Frame.cs" || exit 1
+  cp "$root/examples/JWC_TEMP.TXT" "$work/"
+  LD_LIBRARY_PATH=$prefix/lib mono "$work/K482Frame.exe" || exit 1
+  # The frame on the file's layer group 0 and layer 3, around its 34 entities.
+  iconv -f CP932 -t UTF-8 "$work/JWC_TEMP.TXT" | tr -d '\r' | tee "$work/answer.txt" |
+    grep -qx 'ch 100 40 1 0 "要素数 34' && head -3 "$work/answer.txt" | tr '\n' ' ' | grep -qx 'lg0 ly3 pl '
   ;;
 *)
   echo "unknown part $part" >&2
