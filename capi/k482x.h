@@ -32,8 +32,9 @@
  *   (angles, shape values) are kept and written exactly as given.
  * - Records are plain C structs of int32_t, double and pointers. On 64-bit platforms
  *   (Windows x64, Linux x86-64 and arm64) no struct has implicit padding: every field
- *   named `reserved` fills what would be padding and reads as 0. k482x_struct_size()
- *   tells a binding the size the library was built with.
+ *   named `reserved` fills what would be padding; its value means nothing (the
+ *   records of most kinds are handed out as the library stores them, without a copy).
+ *   k482x_struct_size() tells a binding the size the library was built with.
  * - A freed or never-created handle that is not NULL is the caller's fault and cannot
  *   be detected: pass only handles from k482x_create() not yet given to k482x_free().
  *
@@ -215,11 +216,13 @@ typedef struct k482x_point {
   double px, py;
 } k482x_point;
 
-/** A marked point: position, size factor, angle and mark code -7..11. 64 bytes. */
+/** A marked point: position, size factor, angle and mark code -7..11. 72 bytes. */
 typedef struct k482x_mark {
   k482x_attr att;
-  int32_t cod;
+  int32_t reserved;
   double px, py, bai, ang;
+  int32_t cod;
+  int32_t reserved2;
 } k482x_mark;
 
 /** A dimension: its own attributes, the measured line and its text (kind 2, "cs").
@@ -462,9 +465,10 @@ K482X_API int32_t k482x_get_layer(k482x_drawing* drawing, int32_t lgrp, int32_t 
  * Every stored entity has a record in the records of its kind and one entry in the
  * entity index, which lists them in the order stored. Records and index are handed
  * out in bulk: a pointer to all of them and their count, so that a caller in any
- * language walks a large drawing in a few calls. The first call for a kind after the
- * entities changed makes its records (for texts, dimensions and blocks this converts
- * their texts to UTF-8); later calls cost nothing.
+ * language walks a large drawing in a few calls. The records of most kinds are the
+ * library's own, handed out without a copy; those of texts, dimensions and blocks are
+ * made, their texts converted to UTF-8, by the first call for the kind after the
+ * entities changed. Later calls cost nothing.
  * Statuses: K482X_OK, K482X_ERR_NULL_HANDLE, K482X_ERR_NULL_ARGUMENT (an output NULL),
  * K482X_ERR_BAD_KIND, K482X_ERR_RANGE, K482X_ERR_BUFFER_TOO_SMALL,
  * K482X_ERR_NO_MEMORY. With a count of 0 the pointer may be NULL. @{ */
