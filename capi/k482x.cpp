@@ -108,37 +108,38 @@ struct TRecordCache {
   std::string texts;
 };
 
-// Where a text lies in a cache's text block, until the block has its final place.
-struct TTextSpan {
-  size_t offset = 0;
-  int32_t length = 0;
-};
-
-// The text block of a cache, filled in one pass: texts are appended, each with its
-// NUL, and pointed to once the block is whole (appending may move it).
+// The text block of a cache: texts appended, each with its NUL. It is given room for
+// all of them first, so that it never moves while it is filled and every text can be
+// pointed to at once.
 class TTextBlock {
  public:
-  // units: the UTF-16 code units of all texts to come, for a block that never moves
-  // while it is filled (at most three bytes of UTF-8 per unit).
+  // units: the UTF-16 code units of all texts to come (UTF-8 takes at most three bytes
+  // for each), count: the number of texts.
   TTextBlock(std::string& texts, size_t units, size_t count) : texts_(texts) {
     texts_.clear();
     texts_.reserve(units * 3 + count);
+    k482::platform::AdviseLargePages(texts_.data(), texts_.capacity());
   }
-  TTextSpan Add(std::u16string_view s) {
+  void Add(std::u16string_view s, const char*& text, int32_t& length) {
     const size_t offset = texts_.size();
     k482::AppendUtf8(s, texts_);
-    const TTextSpan span{offset, static_cast<int32_t>(texts_.size() - offset)};
+    length = static_cast<int32_t>(texts_.size() - offset);
     texts_.push_back('\0');
-    return span;
-  }
-  void Point(const TTextSpan& span, const char*& text, int32_t& length) const {
-    text = texts_.data() + span.offset;
-    length = span.length;
+    text = texts_.data() + offset;
   }
 
  private:
   std::string& texts_;
 };
+
+// Room for n records of a cache, filled afresh.
+template <class R>
+void MakeRoom(std::vector<R>& records, size_t n) {
+  records.clear();
+  records.reserve(n);
+  k482::platform::AdviseLargePages(records.data(), n * sizeof(R));
+  records.resize(n);
+}
 
 k482x_attr ToC(const k482::TEntAttr& a) {
   k482x_attr c;
@@ -164,50 +165,38 @@ k482x_line ToC(const k482::TEntLine& s) {
   return c;
 }
 
-// A text's numbers; its two texts are pointed to when the block is whole.
-k482x_text ToC(const k482::TEntText& s) {
-  k482x_text d{};
-  d.att = ToC(s.att);
-  d.no = s.no;
-  d.cc = s.cc;
-  d.cn = s.cn;
-  d.mw = s.mw;
-  d.mh = s.mh;
-  d.md = s.md;
-  d.x1 = s.x1;
-  d.y1 = s.y1;
-  d.x2 = s.x2;
-  d.y2 = s.y2;
-  return d;
-}
-
-// The font and the string of a text in the block. Texts in a row mostly share their
-// font: the block holds it once for them.
-struct TTextSpans {
-  TTextSpan font, text;
-};
-
+// A text record with its texts in the block. Texts in a row mostly share their font:
+// the block holds it once for them.
 class TTextAdder {
  public:
   explicit TTextAdder(TTextBlock& block) : block_(block) {}
-  TTextSpans Add(const k482::TEntText& s) {
+  void Add(const k482::TEntText& s, k482x_text& d) {
+    d.att = ToC(s.att);
+    d.no = s.no;
+    d.cc = s.cc;
+    d.cn = s.cn;
+    d.mw = s.mw;
+    d.mh = s.mh;
+    d.md = s.md;
+    d.x1 = s.x1;
+    d.y1 = s.y1;
+    d.x2 = s.x2;
+    d.y2 = s.y2;
     if (last_ == nullptr || *last_ != s.fo) {
-      font_ = block_.Add(s.fo);
+      block_.Add(s.fo, font_, fontLength_);
       last_ = &s.fo;
     }
-    return {font_, block_.Add(s.st)};
+    d.font = font_;
+    d.font_len = fontLength_;
+    block_.Add(s.st, d.text, d.text_len);
   }
 
  private:
   TTextBlock& block_;
   const std::u16string* last_ = nullptr;
-  TTextSpan font_;
+  const char* font_ = nullptr;
+  int32_t fontLength_ = 0;
 };
-
-void PointTexts(const TTextBlock& block, const TTextSpans& spans, k482x_text& d) {
-  block.Point(spans.font, d.font, d.font_len);
-  block.Point(spans.text, d.text, d.text_len);
-}
 
 size_t TextUnits(const k482::TEntText& t) {
   return t.fo.size() + t.st.size();
@@ -293,13 +282,8 @@ void Refresh(const TDrawData& m, TRecordCache<k482x_text>& c) {
   for (size_t i = 0; i < n; ++i) units += TextUnits(m.EntText[i]);
   TTextBlock block(c.texts, units, 2 * n);
   TTextAdder adder(block);
-  std::vector<TTextSpans> spans(n);
-  c.records.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    c.records[i] = ToC(m.EntText[i]);
-    spans[i] = adder.Add(m.EntText[i]);
-  }
-  for (size_t i = 0; i < n; ++i) PointTexts(block, spans[i], c.records[i]);
+  MakeRoom(c.records, n);
+  for (size_t i = 0; i < n; ++i) adder.Add(m.EntText[i], c.records[i]);
 }
 
 void Refresh(const TDrawData& m, TRecordCache<k482x_dim>& c) {
@@ -308,18 +292,14 @@ void Refresh(const TDrawData& m, TRecordCache<k482x_dim>& c) {
   for (size_t i = 0; i < n; ++i) units += TextUnits(m.EntDim[i].txt);
   TTextBlock block(c.texts, units, 2 * n);
   TTextAdder adder(block);
-  std::vector<TTextSpans> spans(n);
-  c.records.resize(n);
+  MakeRoom(c.records, n);
   for (size_t i = 0; i < n; ++i) {
     const k482::TEntDim& s = m.EntDim[i];
     k482x_dim& d = c.records[i];
     d.att = ToC(s.att);
-    d.reserved = 0;
     d.lin = ToC(s.lin);
-    d.txt = ToC(s.txt);
-    spans[i] = adder.Add(s.txt);
+    adder.Add(s.txt, d.txt);
   }
-  for (size_t i = 0; i < n; ++i) PointTexts(block, spans[i], c.records[i].txt);
 }
 
 void Refresh(const TDrawData& m, TRecordCache<k482x_block>& c) {
@@ -327,18 +307,15 @@ void Refresh(const TDrawData& m, TRecordCache<k482x_block>& c) {
   size_t units = 0;
   for (size_t i = 0; i < n; ++i) units += m.EntBlk[i].nam.size();
   TTextBlock block(c.texts, units, n);
-  std::vector<TTextSpan> spans(n);
-  c.records.resize(n);
+  MakeRoom(c.records, n);
   for (size_t i = 0; i < n; ++i) {
     const k482::TEntBlk& s = m.EntBlk[i];
     k482x_block& d = c.records[i];
-    d = k482x_block{};
     d.att = ToC(s.att);
     d.px = s.px;
     d.py = s.py;
-    spans[i] = block.Add(s.nam);
+    block.Add(s.nam, d.name, d.name_len);
   }
-  for (size_t i = 0; i < n; ++i) block.Point(spans[i], c.records[i].name, c.records[i].name_len);
 }
 
 // The records of a cache, made first when the entities changed since.
