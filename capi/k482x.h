@@ -71,6 +71,12 @@
 #ifndef K482X_H
 #define K482X_H
 
+/** @mainpage k482x: the C interface of k482's drawing-exchange library
+ * One header, k482x.h, declares the whole interface; its page is the reference:
+ * the conventions (statuses, texts, lifetimes, threads) at its top, then every
+ * function with what it does, its statuses and what it hands out. The example tool
+ * examples/c/k482_frame.c (sdk/examples/c/ in the Windows zip) shows a whole tool. */
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -139,7 +145,8 @@ extern "C" {
 #define K482X_STRUCT_LAYER 107      /**< k482x_layer_info */
 /** @} */
 
-/** @name Argument values @{ */
+/** @name Argument values
+ * @{ */
 /** The mode of a colour or line-type argument for the external numbering: 1..9 are
  * kept, 10 and above map to the host's 101.. (colours) and 11.. (line types), 0 or
  * less stands for the current one. Any other mode takes the number as it is. */
@@ -354,7 +361,8 @@ typedef int32_t (*k482x_name_fn)(void* user, int32_t kind, const char* name, int
 typedef int32_t (*k482x_poll_fn)(void* user);
 
 /* ------------------------------------------------------------------------------- */
-/** @name Library @{ */
+/** @name Library
+ * @{ */
 
 /** The version of k482 the library was built from, "MAJOR.MINOR.PATCH"; a static
  * text that is never freed. */
@@ -381,7 +389,8 @@ K482X_API int32_t k482x_program_path(char* buffer, size_t size, size_t* length);
 /** @} */
 
 /* ------------------------------------------------------------------------------- */
-/** @name Life cycle and files @{ */
+/** @name Life cycle and files
+ * @{ */
 
 /** A new, empty drawing, its writer as after k482x_s_init(). Returns NULL when memory
  * runs out. Free it with k482x_free(). */
