@@ -2,10 +2,11 @@
 // pointers, converts texts between UTF-8 and the model's UTF-16, and catches every
 // exception: none crosses the interface, memory running out becomes a status.
 //
-// Records are handed out from caches of C records that the handle keeps, one per
-// entity kind, made on the first request after the entities changed (a generation
-// count, raised by every call that may change them, tells). The index needs no
-// cache: its entries have the C layout already.
+// Records without texts are handed out as the model stores them: their C structs
+// have the layout of the model's records, which the static_asserts below hold to.
+// The records of texts, dimensions and blocks are made as C records in a cache of the
+// handle, on the first request after the entities changed (a generation count, raised
+// by every call that may change them, tells).
 
 #define K482X_BUILD
 #include "capi/k482x.h"
@@ -30,11 +31,74 @@ namespace {
 
 using k482::TDrawData;
 
-static_assert(sizeof(k482::TEntNo) == sizeof(k482x_entity_ref) &&
-                  offsetof(k482::TEntNo, yn) == offsetof(k482x_entity_ref, kind) &&
-                  offsetof(k482::TEntNo, no) == offsetof(k482x_entity_ref, pos),
-              "the entity index is handed out as it is stored");
-static_assert(std::is_standard_layout_v<k482::TEntNo>);
+// --- the records handed out as stored ------------------------------------------------
+
+template <class T>
+constexpr bool kPlain = std::is_standard_layout_v<T>&& std::is_trivially_copyable_v<T>;
+
+static_assert(kPlain<k482::TEntNo> && sizeof(k482::TEntNo) == sizeof(k482x_entity_ref) &&
+              offsetof(k482::TEntNo, yn) == offsetof(k482x_entity_ref, kind) &&
+              offsetof(k482::TEntNo, no) == offsetof(k482x_entity_ref, pos));
+static_assert(kPlain<k482::TEntAttr> && sizeof(k482::TEntAttr) == sizeof(k482x_attr) &&
+              offsetof(k482::TEntAttr, IPNo) == offsetof(k482x_attr, ip_no) &&
+              offsetof(k482::TEntAttr, LGrp) == offsetof(k482x_attr, lgrp) &&
+              offsetof(k482::TEntAttr, Lay) == offsetof(k482x_attr, lay) &&
+              offsetof(k482::TEntAttr, Col) == offsetof(k482x_attr, col) &&
+              offsetof(k482::TEntAttr, Ltp) == offsetof(k482x_attr, ltp) &&
+              offsetof(k482::TEntAttr, Wid) == offsetof(k482x_attr, wid) &&
+              offsetof(k482::TEntAttr, Attr) == offsetof(k482x_attr, attr));
+static_assert(kPlain<k482::TEntLine> && sizeof(k482::TEntLine) == sizeof(k482x_line) &&
+              offsetof(k482::TEntLine, CrvNo) == offsetof(k482x_line, crv_no) &&
+              offsetof(k482::TEntLine, x1) == offsetof(k482x_line, x1) &&
+              offsetof(k482::TEntLine, y2) == offsetof(k482x_line, y2));
+static_assert(kPlain<k482::TEntCircle> && sizeof(k482::TEntCircle) == sizeof(k482x_circle) &&
+              offsetof(k482::TEntCircle, cx) == offsetof(k482x_circle, cx) &&
+              offsetof(k482::TEntCircle, cr) == offsetof(k482x_circle, cr));
+static_assert(kPlain<k482::TEntArc> && sizeof(k482::TEntArc) == sizeof(k482x_arc) &&
+              offsetof(k482::TEntArc, cx) == offsetof(k482x_arc, cx) &&
+              offsetof(k482::TEntArc, sa) == offsetof(k482x_arc, sa) &&
+              offsetof(k482::TEntArc, ka) == offsetof(k482x_arc, ka));
+static_assert(kPlain<k482::TEntPnt> && sizeof(k482::TEntPnt) == sizeof(k482x_point) &&
+              offsetof(k482::TEntPnt, px) == offsetof(k482x_point, px) &&
+              offsetof(k482::TEntPnt, py) == offsetof(k482x_point, py));
+static_assert(kPlain<k482::TEntMark> && sizeof(k482::TEntMark) == sizeof(k482x_mark) &&
+              offsetof(k482::TEntMark, px) == offsetof(k482x_mark, px) &&
+              offsetof(k482::TEntMark, ang) == offsetof(k482x_mark, ang) &&
+              offsetof(k482::TEntMark, cod) == offsetof(k482x_mark, cod));
+static_assert(kPlain<k482::TEntSld2> && sizeof(k482::TEntSld2) == sizeof(k482x_solid2) &&
+              offsetof(k482::TEntSld2, Color) == offsetof(k482x_solid2, color) &&
+              offsetof(k482::TEntSld2, x1) == offsetof(k482x_solid2, x1) &&
+              offsetof(k482::TEntSld2, y2) == offsetof(k482x_solid2, y2));
+static_assert(kPlain<k482::TEntSld3> && sizeof(k482::TEntSld3) == sizeof(k482x_solid3) &&
+              offsetof(k482::TEntSld3, Color) == offsetof(k482x_solid3, color) &&
+              offsetof(k482::TEntSld3, x1) == offsetof(k482x_solid3, x1) &&
+              offsetof(k482::TEntSld3, y3) == offsetof(k482x_solid3, y3));
+static_assert(kPlain<k482::TEntSld4> && sizeof(k482::TEntSld4) == sizeof(k482x_solid4) &&
+              offsetof(k482::TEntSld4, Color) == offsetof(k482x_solid4, color) &&
+              offsetof(k482::TEntSld4, x1) == offsetof(k482x_solid4, x1) &&
+              offsetof(k482::TEntSld4, y4) == offsetof(k482x_solid4, y4));
+static_assert(kPlain<k482::TEntSldC> && sizeof(k482::TEntSldC) == sizeof(k482x_solid_c) &&
+              offsetof(k482::TEntSldC, Color) == offsetof(k482x_solid_c, color) &&
+              offsetof(k482::TEntSldC, cx) == offsetof(k482x_solid_c, cx) &&
+              offsetof(k482::TEntSldC, he) == offsetof(k482x_solid_c, he) &&
+              offsetof(k482::TEntSldC, ka) == offsetof(k482x_solid_c, ka) &&
+              offsetof(k482::TEntSldC, sa) == offsetof(k482x_solid_c, sa) &&
+              offsetof(k482::TEntSldC, da) == offsetof(k482x_solid_c, da) &&
+              offsetof(k482::TEntSldC, fl) == offsetof(k482x_solid_c, fl));
+static_assert(kPlain<k482::TEntSldD> && sizeof(k482::TEntSldD) == sizeof(k482x_solid_d) &&
+              offsetof(k482::TEntSldD, Color) == offsetof(k482x_solid_d, color) &&
+              offsetof(k482::TEntSldD, cx) == offsetof(k482x_solid_d, cx) &&
+              offsetof(k482::TEntSldD, he) == offsetof(k482x_solid_d, he) &&
+              offsetof(k482::TEntSldD, da) == offsetof(k482x_solid_d, da) &&
+              offsetof(k482::TEntSldD, ri) == offsetof(k482x_solid_d, ri));
+
+// The used entries of one of the model's arrays: the count, within the array's length.
+template <class T>
+size_t UsedCount(const std::vector<T>& array, int32_t count) {
+  return count <= 0 ? 0 : std::min(static_cast<size_t>(count), array.size());
+}
+
+// --- the records made for the caller -------------------------------------------------
 
 // The records of one kind as C records, and the UTF-8 texts they point to.
 template <class R>
@@ -44,30 +108,43 @@ struct TRecordCache {
   std::string texts;
 };
 
-// Texts are appended to the cache's text block first and pointed to once the block
-// has its final place: appending may move it.
+// The text block of a cache: texts appended, each with its NUL. It is given room for
+// all of them first, so that it never moves while it is filled and every text can be
+// pointed to at once.
 class TTextBlock {
  public:
-  explicit TTextBlock(std::string& texts) : texts_(texts) { texts_.clear(); }
-  // Appends s with its NUL; the offset of its first byte.
-  size_t Add(std::u16string_view s) {
+  // units: the UTF-16 code units of all texts to come (UTF-8 takes at most three bytes
+  // for each), count: the number of texts.
+  TTextBlock(std::string& texts, size_t units, size_t count) : texts_(texts) {
+    texts_.clear();
+    texts_.reserve(units * 3 + count);
+    k482::platform::AdviseLargePages(texts_.data(), texts_.capacity());
+  }
+  void Add(std::u16string_view s, const char*& text, int32_t& length) {
     const size_t offset = texts_.size();
     k482::AppendUtf8(s, texts_);
+    length = static_cast<int32_t>(texts_.size() - offset);
     texts_.push_back('\0');
-    return offset;
-  }
-  // The text at offset and its length in bytes.
-  void Point(size_t offset, const char*& text, int32_t& length) const {
     text = texts_.data() + offset;
-    length = static_cast<int32_t>(std::strlen(text));
   }
 
  private:
   std::string& texts_;
 };
 
+// Room for n records of a cache, filled afresh.
+template <class R>
+void MakeRoom(std::vector<R>& records, size_t n) {
+  records.clear();
+  records.reserve(n);
+  k482::platform::AdviseLargePages(records.data(), n * sizeof(R));
+  records.resize(n);
+}
+
 k482x_attr ToC(const k482::TEntAttr& a) {
-  return {a.IPNo, a.LGrp, a.Lay, a.Col, a.Ltp, a.Wid, a.Attr};
+  k482x_attr c;
+  std::memcpy(&c, &a, sizeof c);  // the same layout, asserted above
+  return c;
 }
 
 k482::TEntAttr FromC(const k482x_attr& a) {
@@ -83,62 +160,46 @@ k482::TEntAttr FromC(const k482x_attr& a) {
 }
 
 k482x_line ToC(const k482::TEntLine& s) {
-  k482x_line d{};
-  d.att = ToC(s.att);
-  d.crv_no = s.CrvNo;
-  d.x1 = s.x1;
-  d.y1 = s.y1;
-  d.x2 = s.x2;
-  d.y2 = s.y2;
-  return d;
+  k482x_line c;
+  std::memcpy(&c, &s, sizeof c);
+  return c;
 }
 
-// A text's fields but its two texts; textOffset and fontOffset locate those in the block.
-k482x_text ToC(const k482::TEntText& s) {
-  k482x_text d{};
-  d.att = ToC(s.att);
-  d.no = s.no;
-  d.cc = s.cc;
-  d.cn = s.cn;
-  d.mw = s.mw;
-  d.mh = s.mh;
-  d.md = s.md;
-  d.x1 = s.x1;
-  d.y1 = s.y1;
-  d.x2 = s.x2;
-  d.y2 = s.y2;
-  return d;
-}
+// A text record with its texts in the block. Texts in a row mostly share their font:
+// the block holds it once for them.
+class TTextAdder {
+ public:
+  explicit TTextAdder(TTextBlock& block) : block_(block) {}
+  void Add(const k482::TEntText& s, k482x_text& d) {
+    d.att = ToC(s.att);
+    d.no = s.no;
+    d.cc = s.cc;
+    d.cn = s.cn;
+    d.mw = s.mw;
+    d.mh = s.mh;
+    d.md = s.md;
+    d.x1 = s.x1;
+    d.y1 = s.y1;
+    d.x2 = s.x2;
+    d.y2 = s.y2;
+    if (last_ == nullptr || *last_ != s.fo) {
+      block_.Add(s.fo, font_, fontLength_);
+      last_ = &s.fo;
+    }
+    d.font = font_;
+    d.font_len = fontLength_;
+    block_.Add(s.st, d.text, d.text_len);
+  }
 
-// Where the two texts of a text record lie in the text block until they are pointed to.
-struct TTextOffsets {
-  size_t font, text;
+ private:
+  TTextBlock& block_;
+  const std::u16string* last_ = nullptr;
+  const char* font_ = nullptr;
+  int32_t fontLength_ = 0;
 };
 
-TTextOffsets AddTexts(TTextBlock& block, const k482::TEntText& s) {
-  const size_t font = block.Add(s.fo);
-  return {font, block.Add(s.st)};
-}
-
-void PointTexts(const TTextBlock& block, const TTextOffsets& o, k482x_text& d) {
-  block.Point(o.font, d.font, d.font_len);
-  block.Point(o.text, d.text, d.text_len);
-}
-
-// The used entries of one of the model's arrays: the count, within the array's length.
-template <class T>
-size_t UsedCount(const std::vector<T>& array, int32_t count) {
-  return count <= 0 ? 0 : std::min(static_cast<size_t>(count), array.size());
-}
-
-// Makes the C records of a kind without texts: convert maps one stored record.
-template <class R, class T, class Convert>
-void MakeRecords(TRecordCache<R>& cache, const std::vector<T>& array, int32_t count,
-                 Convert convert) {
-  const size_t n = UsedCount(array, count);
-  cache.records.clear();
-  cache.records.resize(n);
-  for (size_t i = 0; i < n; ++i) convert(array[i], cache.records[i]);
+size_t TextUnits(const k482::TEntText& t) {
+  return t.fo.size() + t.st.size();
 }
 
 }  // namespace
@@ -147,21 +208,9 @@ struct k482x_drawing {
   TDrawData drw;
   // Raised by every call that may change the entities; the caches compare it.
   unsigned long long entityGeneration = 1;
-  TRecordCache<k482x_line> lines;
-  TRecordCache<k482x_circle> circles;
-  TRecordCache<k482x_arc> arcs;
   TRecordCache<k482x_text> texts;
-  TRecordCache<k482x_point> points;
-  TRecordCache<k482x_mark> marks;
   TRecordCache<k482x_dim> dims;
   TRecordCache<k482x_block> blocks;
-  TRecordCache<k482x_solid2> solids2;
-  TRecordCache<k482x_solid3> solids3;
-  TRecordCache<k482x_solid4> solids4;
-  TRecordCache<k482x_solid_c> solidsC;
-  TRecordCache<k482x_solid_c> solidsE;
-  TRecordCache<k482x_solid_d> solidsO;
-  TRecordCache<k482x_solid_d> solidsG;
 
   // The texts of the header, current attributes and layer tables as last handed out.
   std::string fileName;
@@ -226,217 +275,134 @@ int32_t RunWriterText(k482x_drawing* h, const char* text, Call call) noexcept {
   return RunWriter(h, [&](TDrawData& drw) { call(drw, k482::Utf8ToUtf16(text)); });
 }
 
-// The cache of a kind, brought up to date with the model.
-void Refresh(k482x_drawing& h, TRecordCache<k482x_line>& c) {
-  MakeRecords(c, h.drw.EntLine, h.drw.EntLineN,
-              [](const k482::TEntLine& s, k482x_line& d) { d = ToC(s); });
+// The caches of the kinds with texts, made anew.
+void Refresh(const TDrawData& m, TRecordCache<k482x_text>& c) {
+  const size_t n = UsedCount(m.EntText, m.EntTextN);
+  size_t units = 0;
+  for (size_t i = 0; i < n; ++i) units += TextUnits(m.EntText[i]);
+  TTextBlock block(c.texts, units, 2 * n);
+  TTextAdder adder(block);
+  MakeRoom(c.records, n);
+  for (size_t i = 0; i < n; ++i) adder.Add(m.EntText[i], c.records[i]);
 }
-void Refresh(k482x_drawing& h, TRecordCache<k482x_circle>& c) {
-  MakeRecords(c, h.drw.EntCirc, h.drw.EntCircN, [](const k482::TEntCircle& s, k482x_circle& d) {
-    d.att = ToC(s.att);
-    d.cx = s.cx;
-    d.cy = s.cy;
-    d.cr = s.cr;
-  });
-}
-void Refresh(k482x_drawing& h, TRecordCache<k482x_arc>& c) {
-  MakeRecords(c, h.drw.EntArc, h.drw.EntArcN, [](const k482::TEntArc& s, k482x_arc& d) {
-    d.att = ToC(s.att);
-    d.cx = s.cx;
-    d.cy = s.cy;
-    d.cr = s.cr;
-    d.sa = s.sa;
-    d.ea = s.ea;
-    d.he = s.he;
-    d.ka = s.ka;
-  });
-}
-void Refresh(k482x_drawing& h, TRecordCache<k482x_text>& c) {
-  const size_t n = UsedCount(h.drw.EntText, h.drw.EntTextN);
-  TTextBlock block(c.texts);
-  std::vector<TTextOffsets> offsets(n);
-  c.records.clear();
-  c.records.resize(n);
+
+void Refresh(const TDrawData& m, TRecordCache<k482x_dim>& c) {
+  const size_t n = UsedCount(m.EntDim, m.EntDimN);
+  size_t units = 0;
+  for (size_t i = 0; i < n; ++i) units += TextUnits(m.EntDim[i].txt);
+  TTextBlock block(c.texts, units, 2 * n);
+  TTextAdder adder(block);
+  MakeRoom(c.records, n);
   for (size_t i = 0; i < n; ++i) {
-    c.records[i] = ToC(h.drw.EntText[i]);
-    offsets[i] = AddTexts(block, h.drw.EntText[i]);
+    const k482::TEntDim& s = m.EntDim[i];
+    k482x_dim& d = c.records[i];
+    d.att = ToC(s.att);
+    d.lin = ToC(s.lin);
+    adder.Add(s.txt, d.txt);
   }
-  for (size_t i = 0; i < n; ++i) PointTexts(block, offsets[i], c.records[i]);
 }
-void Refresh(k482x_drawing& h, TRecordCache<k482x_point>& c) {
-  MakeRecords(c, h.drw.EntPnt, h.drw.EntPntN, [](const k482::TEntPnt& s, k482x_point& d) {
+
+void Refresh(const TDrawData& m, TRecordCache<k482x_block>& c) {
+  const size_t n = UsedCount(m.EntBlk, m.EntBlkN);
+  size_t units = 0;
+  for (size_t i = 0; i < n; ++i) units += m.EntBlk[i].nam.size();
+  TTextBlock block(c.texts, units, n);
+  MakeRoom(c.records, n);
+  for (size_t i = 0; i < n; ++i) {
+    const k482::TEntBlk& s = m.EntBlk[i];
+    k482x_block& d = c.records[i];
     d.att = ToC(s.att);
     d.px = s.px;
     d.py = s.py;
-  });
-}
-void Refresh(k482x_drawing& h, TRecordCache<k482x_mark>& c) {
-  MakeRecords(c, h.drw.EntMark, h.drw.EntMarkN, [](const k482::TEntMark& s, k482x_mark& d) {
-    d.att = ToC(s.att);
-    d.cod = s.cod;
-    d.px = s.px;
-    d.py = s.py;
-    d.bai = s.bai;
-    d.ang = s.ang;
-  });
-}
-void Refresh(k482x_drawing& h, TRecordCache<k482x_dim>& c) {
-  const size_t n = UsedCount(h.drw.EntDim, h.drw.EntDimN);
-  TTextBlock block(c.texts);
-  std::vector<TTextOffsets> offsets(n);
-  c.records.clear();
-  c.records.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const k482::TEntDim& s = h.drw.EntDim[i];
-    c.records[i].att = ToC(s.att);
-    c.records[i].lin = ToC(s.lin);
-    c.records[i].txt = ToC(s.txt);
-    offsets[i] = AddTexts(block, s.txt);
+    block.Add(s.nam, d.name, d.name_len);
   }
-  for (size_t i = 0; i < n; ++i) PointTexts(block, offsets[i], c.records[i].txt);
 }
-void Refresh(k482x_drawing& h, TRecordCache<k482x_block>& c) {
-  const size_t n = UsedCount(h.drw.EntBlk, h.drw.EntBlkN);
-  TTextBlock block(c.texts);
-  std::vector<size_t> offsets(n);
-  c.records.clear();
-  c.records.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const k482::TEntBlk& s = h.drw.EntBlk[i];
-    c.records[i].att = ToC(s.att);
-    c.records[i].px = s.px;
-    c.records[i].py = s.py;
-    offsets[i] = block.Add(s.nam);
+
+// The records of a cache, made first when the entities changed since.
+template <class R>
+void UpToDate(k482x_drawing& h, TRecordCache<R>& cache, const void*& records, int32_t& count) {
+  if (cache.generation != h.entityGeneration) {
+    cache.generation = 0;  // a making that fails part way leaves no valid cache
+    Refresh(h.drw, cache);
+    cache.generation = h.entityGeneration;
   }
-  for (size_t i = 0; i < n; ++i) block.Point(offsets[i], c.records[i].name, c.records[i].name_len);
-}
-void Refresh(k482x_drawing& h, TRecordCache<k482x_solid2>& c) {
-  MakeRecords(c, h.drw.EntSld2, h.drw.EntSld2N, [](const k482::TEntSld2& s, k482x_solid2& d) {
-    d.att = ToC(s.att);
-    d.color = s.Color;
-    d.x1 = s.x1;
-    d.y1 = s.y1;
-    d.x2 = s.x2;
-    d.y2 = s.y2;
-  });
-}
-void Refresh(k482x_drawing& h, TRecordCache<k482x_solid3>& c) {
-  MakeRecords(c, h.drw.EntSld3, h.drw.EntSld3N, [](const k482::TEntSld3& s, k482x_solid3& d) {
-    d.att = ToC(s.att);
-    d.color = s.Color;
-    d.x1 = s.x1;
-    d.y1 = s.y1;
-    d.x2 = s.x2;
-    d.y2 = s.y2;
-    d.x3 = s.x3;
-    d.y3 = s.y3;
-  });
-}
-void Refresh(k482x_drawing& h, TRecordCache<k482x_solid4>& c) {
-  MakeRecords(c, h.drw.EntSld4, h.drw.EntSld4N, [](const k482::TEntSld4& s, k482x_solid4& d) {
-    d.att = ToC(s.att);
-    d.color = s.Color;
-    d.x1 = s.x1;
-    d.y1 = s.y1;
-    d.x2 = s.x2;
-    d.y2 = s.y2;
-    d.x3 = s.x3;
-    d.y3 = s.y3;
-    d.x4 = s.x4;
-    d.y4 = s.y4;
-  });
+  records = cache.records.data();
+  count = static_cast<int32_t>(cache.records.size());
 }
 
-void ConvertSolidC(const k482::TEntSldC& s, k482x_solid_c& d) {
-  d.att = ToC(s.att);
-  d.color = s.Color;
-  d.cx = s.cx;
-  d.cy = s.cy;
-  d.cr = s.cr;
-  d.he = s.he;
-  d.ka = s.ka;
-  d.sa = s.sa;
-  d.da = s.da;
-  d.fl = s.fl;
+// Records of the model handed out as they are stored.
+template <class T>
+void Stored(const std::vector<T>& array, int32_t used, const void*& records, int32_t& count) {
+  records = array.data();
+  count = static_cast<int32_t>(UsedCount(array, used));
 }
 
-void ConvertSolidD(const k482::TEntSldD& s, k482x_solid_d& d) {
-  d.att = ToC(s.att);
-  d.color = s.Color;
-  d.cx = s.cx;
-  d.cy = s.cy;
-  d.cr = s.cr;
-  d.he = s.he;
-  d.ka = s.ka;
-  d.sa = s.sa;
-  d.da = s.da;
-  d.ri = s.ri;
-}
-
-// The cache of a kind and the function that fills it, by kind code.
-template <class Visit>
-int32_t WithCache(k482x_drawing& h, int32_t kind, Visit visit) {
-  TDrawData& m = h.drw;
+// All records of a kind.
+int32_t KindRecords(k482x_drawing& h, int32_t kind, const void*& records, int32_t& count) {
+  const TDrawData& m = h.drw;
   switch (kind) {
     case K482X_KIND_LINE:
-      return visit(h.lines, [&] { Refresh(h, h.lines); });
+      Stored(m.EntLine, m.EntLineN, records, count);
+      break;
     case K482X_KIND_CIRCLE:
-      return visit(h.circles, [&] { Refresh(h, h.circles); });
+      Stored(m.EntCirc, m.EntCircN, records, count);
+      break;
     case K482X_KIND_ARC:
-      return visit(h.arcs, [&] { Refresh(h, h.arcs); });
+      Stored(m.EntArc, m.EntArcN, records, count);
+      break;
     case K482X_KIND_TEXT:
-      return visit(h.texts, [&] { Refresh(h, h.texts); });
+      UpToDate(h, h.texts, records, count);
+      break;
     case K482X_KIND_POINT:
-      return visit(h.points, [&] { Refresh(h, h.points); });
+      Stored(m.EntPnt, m.EntPntN, records, count);
+      break;
     case K482X_KIND_MARK:
-      return visit(h.marks, [&] { Refresh(h, h.marks); });
+      Stored(m.EntMark, m.EntMarkN, records, count);
+      break;
     case K482X_KIND_DIM:
-      return visit(h.dims, [&] { Refresh(h, h.dims); });
+      UpToDate(h, h.dims, records, count);
+      break;
     case K482X_KIND_BLOCK:
-      return visit(h.blocks, [&] { Refresh(h, h.blocks); });
+      UpToDate(h, h.blocks, records, count);
+      break;
     case K482X_KIND_SOLID2:
-      return visit(h.solids2, [&] { Refresh(h, h.solids2); });
+      Stored(m.EntSld2, m.EntSld2N, records, count);
+      break;
     case K482X_KIND_SOLID3:
-      return visit(h.solids3, [&] { Refresh(h, h.solids3); });
+      Stored(m.EntSld3, m.EntSld3N, records, count);
+      break;
     case K482X_KIND_SOLID4:
-      return visit(h.solids4, [&] { Refresh(h, h.solids4); });
+      Stored(m.EntSld4, m.EntSld4N, records, count);
+      break;
     case K482X_KIND_SOLID_C:
-      return visit(h.solidsC,
-                   [&] { MakeRecords(h.solidsC, m.EntSldC, m.EntSldCN, ConvertSolidC); });
+      Stored(m.EntSldC, m.EntSldCN, records, count);
+      break;
     case K482X_KIND_SOLID_E:
-      return visit(h.solidsE,
-                   [&] { MakeRecords(h.solidsE, m.EntSldE, m.EntSldEN, ConvertSolidC); });
+      Stored(m.EntSldE, m.EntSldEN, records, count);
+      break;
     case K482X_KIND_SOLID_O:
-      return visit(h.solidsO,
-                   [&] { MakeRecords(h.solidsO, m.EntSldO, m.EntSldON, ConvertSolidD); });
+      Stored(m.EntSldO, m.EntSldON, records, count);
+      break;
     case K482X_KIND_SOLID_G:
-      return visit(h.solidsG,
-                   [&] { MakeRecords(h.solidsG, m.EntSldG, m.EntSldGN, ConvertSolidD); });
+      Stored(m.EntSldG, m.EntSldGN, records, count);
+      break;
     default:
       return K482X_ERR_BAD_KIND;
   }
-}
-
-// The records of a kind, made first when the entities changed since.
-template <class R, class Make>
-const std::vector<R>& UpToDate(k482x_drawing& h, TRecordCache<R>& cache, Make make) {
-  if (cache.generation != h.entityGeneration) {
-    cache.generation = 0;  // a making that fails part way leaves no valid cache
-    make();
-    cache.generation = h.entityGeneration;
-  }
-  return cache.records;
+  return K482X_OK;
 }
 
 int32_t Records(k482x_drawing* h, int32_t kind, const void** records, int32_t* count) {
   if (h != nullptr && (records == nullptr || count == nullptr)) return K482X_ERR_NULL_ARGUMENT;
   return Run(h, [&](k482x_drawing& d) {
-    return WithCache(d, kind, [&](auto& cache, auto make) {
-      const auto& made = UpToDate(d, cache, make);
-      *records = made.data();
-      *count = static_cast<int32_t>(made.size());
-      return K482X_OK;
-    });
+    const void* made = nullptr;
+    int32_t n = 0;
+    const int32_t status = KindRecords(d, kind, made, n);
+    if (status == K482X_OK) {
+      *records = made;
+      *count = n;
+    }
+    return status;
   });
 }
 

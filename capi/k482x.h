@@ -32,8 +32,9 @@
  *   (angles, shape values) are kept and written exactly as given.
  * - Records are plain C structs of int32_t, double and pointers. On 64-bit platforms
  *   (Windows x64, Linux x86-64 and arm64) no struct has implicit padding: every field
- *   named `reserved` fills what would be padding and reads as 0. k482x_struct_size()
- *   tells a binding the size the library was built with.
+ *   named `reserved` fills what would be padding; its value means nothing (the
+ *   records of most kinds are handed out as the library stores them, without a copy).
+ *   k482x_struct_size() tells a binding the size the library was built with.
  * - A freed or never-created handle that is not NULL is the caller's fault and cannot
  *   be detected: pass only handles from k482x_create() not yet given to k482x_free().
  *
@@ -69,6 +70,12 @@
  */
 #ifndef K482X_H
 #define K482X_H
+
+/** @mainpage k482x: the C interface of k482's drawing-exchange library
+ * One header, k482x.h, declares the whole interface; its page is the reference:
+ * the conventions (statuses, texts, lifetimes, threads) at its top, then every
+ * function with what it does, its statuses and what it hands out. The example tool
+ * examples/c/k482_frame.c (sdk/examples/c/ in the Windows zip) shows a whole tool. */
 
 #include <stddef.h>
 #include <stdint.h>
@@ -138,7 +145,8 @@ extern "C" {
 #define K482X_STRUCT_LAYER 107      /**< k482x_layer_info */
 /** @} */
 
-/** @name Argument values @{ */
+/** @name Argument values
+ * @{ */
 /** The mode of a colour or line-type argument for the external numbering: 1..9 are
  * kept, 10 and above map to the host's 101.. (colours) and 11.. (line types), 0 or
  * less stands for the current one. Any other mode takes the number as it is. */
@@ -215,11 +223,13 @@ typedef struct k482x_point {
   double px, py;
 } k482x_point;
 
-/** A marked point: position, size factor, angle and mark code -7..11. 64 bytes. */
+/** A marked point: position, size factor, angle and mark code -7..11. 72 bytes. */
 typedef struct k482x_mark {
   k482x_attr att;
-  int32_t cod;
+  int32_t reserved;
   double px, py, bai, ang;
+  int32_t cod;
+  int32_t reserved2;
 } k482x_mark;
 
 /** A dimension: its own attributes, the measured line and its text (kind 2, "cs").
@@ -351,7 +361,8 @@ typedef int32_t (*k482x_name_fn)(void* user, int32_t kind, const char* name, int
 typedef int32_t (*k482x_poll_fn)(void* user);
 
 /* ------------------------------------------------------------------------------- */
-/** @name Library @{ */
+/** @name Library
+ * @{ */
 
 /** The version of k482 the library was built from, "MAJOR.MINOR.PATCH"; a static
  * text that is never freed. */
@@ -378,7 +389,8 @@ K482X_API int32_t k482x_program_path(char* buffer, size_t size, size_t* length);
 /** @} */
 
 /* ------------------------------------------------------------------------------- */
-/** @name Life cycle and files @{ */
+/** @name Life cycle and files
+ * @{ */
 
 /** A new, empty drawing, its writer as after k482x_s_init(). Returns NULL when memory
  * runs out. Free it with k482x_free(). */
@@ -462,9 +474,10 @@ K482X_API int32_t k482x_get_layer(k482x_drawing* drawing, int32_t lgrp, int32_t 
  * Every stored entity has a record in the records of its kind and one entry in the
  * entity index, which lists them in the order stored. Records and index are handed
  * out in bulk: a pointer to all of them and their count, so that a caller in any
- * language walks a large drawing in a few calls. The first call for a kind after the
- * entities changed makes its records (for texts, dimensions and blocks this converts
- * their texts to UTF-8); later calls cost nothing.
+ * language walks a large drawing in a few calls. The records of most kinds are the
+ * library's own, handed out without a copy; those of texts, dimensions and blocks are
+ * made, their texts converted to UTF-8, by the first call for the kind after the
+ * entities changed. Later calls cost nothing.
  * Statuses: K482X_OK, K482X_ERR_NULL_HANDLE, K482X_ERR_NULL_ARGUMENT (an output NULL),
  * K482X_ERR_BAD_KIND, K482X_ERR_RANGE, K482X_ERR_BUFFER_TOO_SMALL,
  * K482X_ERR_NO_MEMORY. With a count of 0 the pointer may be NULL. @{ */

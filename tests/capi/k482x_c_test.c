@@ -497,7 +497,7 @@ static void TestReadEveryKind(void) {
   CHECK(l[0].att.lgrp == 2 && l[0].att.lay == 7 && l[0].att.col == 3 && l[0].att.ltp == 2 &&
         l[0].att.wid == 4);
   CHECK_STATUS(K482X_OK, k482x_circles(d, &ci, &n));
-  CHECK(n == 1 && ci[0].cx == 20 && ci[0].cy == 5 && ci[0].cr == 3 && ci[0].reserved == 0);
+  CHECK(n == 1 && ci[0].cx == 20 && ci[0].cy == 5 && ci[0].cr == 3);
   CHECK_STATUS(K482X_OK, k482x_arcs(d, &ar, &n));
   CHECK(n == 1 && ar[0].cx == 5 && ar[0].cr == 2 && ar[0].ea == 90 && ar[0].he == 1);
   CHECK_STATUS(K482X_OK, k482x_texts(d, &te, &n));
