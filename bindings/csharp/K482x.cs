@@ -134,8 +134,10 @@ namespace K482
     public struct Mark
     {
         public Attr Att;
-        public int Cod;
+        int reserved;
         public double Px, Py, Bai, Ang;
+        public int Cod;
+        int reserved2;
     }
 
     [StructLayout(LayoutKind.Sequential)]

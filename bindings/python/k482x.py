@@ -210,8 +210,8 @@ class Record(ctypes.Structure):
         fields = ", ".join(f"{k}={v!r}" for k, v in self.to_dict().items())
         return f"{type(self).__name__}({fields})"
 
-    def __eq__(self, other):
-        return type(self) is type(other) and bytes(self) == bytes(other)
+    def __eq__(self, other):  # the fields, not the padding that reserved fields fill
+        return type(self) is type(other) and self.to_dict() == other.to_dict()
 
     __hash__ = None
 
@@ -277,8 +277,8 @@ class Point(Record):
 class Mark(Record):
     """A marked point: position, size factor bai, angle ang, mark code cod."""
 
-    _fields_ = [("att", Attr), ("cod", _i32), ("px", _f64), ("py", _f64),
-                ("bai", _f64), ("ang", _f64)]
+    _fields_ = [("att", Attr), ("reserved", _i32), ("px", _f64), ("py", _f64),
+                ("bai", _f64), ("ang", _f64), ("cod", _i32), ("reserved2", _i32)]
 
 
 class Dim(Record):
