@@ -292,6 +292,70 @@ class AddersTest(TempFolder):
                          [(Kind.LINE, 0), (Kind.TEXT, 0), (Kind.CIRCLE, 0), (Kind.SOLID4, 0)])
 
 
+# The entity commands and the adders of the same stem take the same arguments: each
+# row is one call and the record it must make, whether added to the drawing or written
+# as a command and read back from the file. A row whose arguments the binding passed
+# in the wrong order or type would make another record.
+CALLS = [
+    ("line", (1.5, 2, 3, -4), Kind.LINE, dict(x1=1.5, y1=2, x2=3, y2=-4)),
+    ("ten", (5, 6.25), Kind.POINT, dict(px=5, py=6.25)),
+    ("mark", (1, 2, 3, 45, 5), Kind.MARK, dict(px=1, py=2, bai=3, ang=45, cod=5)),
+    ("circle", (1, 2, 3), Kind.CIRCLE, dict(cx=1, cy=2, cr=3)),
+    ("arc", (1, 2, 3, 10, 80, 0.5, 30), Kind.ARC,
+     dict(cx=1, cy=2, cr=3, sa=10, ea=80, he=0.5, ka=30)),
+    ("text", (3, 1, 2, 4, 5, "部品Ａ"), Kind.TEXT, dict(no=3, x1=1, y1=2, x2=4, y2=5, text="部品Ａ")),
+    ("solid2", (0, 0, 5, 6), Kind.SOLID2, dict(x1=0, y1=0, x2=5, y2=6)),
+    ("solid3", (0, 0, 5, 0, 5, 7), Kind.SOLID3, dict(x2=5, y2=0, x3=5, y3=7)),
+    ("solid4", (0, 0, 4, 0, 4, 4, 1, 5), Kind.SOLID4, dict(x3=4, y3=4, x4=1, y4=5)),
+    ("solid_c", (5, 6, 3, 0.5, 20, 10, 90, -1), Kind.SOLID_C,
+     dict(cx=5, cy=6, cr=3, he=0.5, ka=20, sa=10, da=90, fl=-1)),
+    ("solid_d", (5, 6, 3, 0.5, 20, 10, 90, 100), Kind.SOLID_E,
+     dict(cx=5, cy=6, cr=3, he=0.5, ka=20, sa=10, da=90, fl=100)),
+    ("solid_o", (5, 6, 3, 0.5, 20, 10, 90, 1.5), Kind.SOLID_O,
+     dict(cx=5, cy=6, cr=3, he=0.5, ka=20, sa=10, da=90, ri=1.5)),
+    ("solid_g", (5, 6, 3, 0.5, 20, 10, 90, 2), Kind.SOLID_G, dict(cr=3, da=90, ri=2)),
+]
+
+
+class CallsTest(TempFolder):
+    def check(self, drw, kind, fields):
+        records = drw.records(kind)
+        self.assertEqual(len(records), 1)
+        for name, value in fields.items():
+            self.assertEqual(getattr(records[0], name), value, name)
+
+    def test_each_adder_makes_its_record(self):
+        for stem, args, kind, fields in CALLS:
+            with self.subTest(stem):
+                with k482x.Drawing() as drw:
+                    self.assertTrue(getattr(drw, "a_" + stem)(*args))
+                    self.check(drw, kind, fields)
+
+    def test_each_command_reads_back_as_its_record(self):
+        for stem, args, kind, fields in CALLS:
+            with self.subTest(stem):
+                with k482x.Drawing() as drw:
+                    drw.s_init()
+                    getattr(drw, "s_" + stem)(*args)
+                    drw.save(self.path())
+                with k482x.Drawing(self.path()) as back:
+                    self.check(back, kind, fields)
+
+    def test_a_dimension_both_ways(self):
+        args = (0, 1, 10, 1, 5, 2, 1, 0, "寸法")
+        with k482x.Drawing() as drw:
+            self.assertTrue(drw.a_dim(*args))
+            drw.s_init()
+            drw.s_dim(*args)
+            drw.save(self.path())
+            added = drw.dims[0].to_dict()
+        with k482x.Drawing(self.path()) as back:
+            for dim in (added, back.dims[0].to_dict()):
+                self.assertEqual((dim["lin"]["x2"], dim["lin"]["y2"]), (10, 1))
+                self.assertEqual((dim["txt"]["x1"], dim["txt"]["y1"], dim["txt"]["text"]),
+                                 (5, 2, "寸法"))
+
+
 class WalkTest(TempFolder):
     def drawing_of_lines(self, n):
         return self.drawing("lg1\r\nly2\r\n" + "".join(f"{i} 0 {i} 5\r\n" for i in range(n)))
