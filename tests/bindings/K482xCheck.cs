@@ -187,6 +187,66 @@ static class K482xCheck
         }
     }
 
+    // The entity commands and the adders of the same stem take the same arguments: each
+    // call must make the record of its arguments, added to the drawing or written as a
+    // command and read back from the file.
+    sealed class Call
+    {
+        public string Name;
+        public Func<Drawing, bool> Add;
+        public Action<Drawing> Send;
+        public Func<Drawing, bool> Made;
+    }
+
+    static readonly Call[] Calls =
+    {
+        new Call { Name = "line", Add = d => d.ALine(1.5, 2, 3, -4), Send = d => d.SLine(1.5, 2, 3, -4),
+                   Made = d => { Line r = d.Lines().Single(); return r.X1 == 1.5 && r.Y1 == 2 && r.X2 == 3 && r.Y2 == -4; } },
+        new Call { Name = "point", Add = d => d.ATen(5, 6.25), Send = d => d.STen(5, 6.25),
+                   Made = d => { Point r = d.Points().Single(); return r.Px == 5 && r.Py == 6.25; } },
+        new Call { Name = "mark", Add = d => d.AMark(1, 2, 3, 45, 5), Send = d => d.SMark(1, 2, 3, 45, 5),
+                   Made = d => { Mark r = d.Marks().Single(); return r.Px == 1 && r.Py == 2 && r.Bai == 3 && r.Ang == 45 && r.Cod == 5; } },
+        new Call { Name = "circle", Add = d => d.ACircle(1, 2, 3), Send = d => d.SCircle(1, 2, 3),
+                   Made = d => { Circle r = d.Circles().Single(); return r.Cx == 1 && r.Cy == 2 && r.Cr == 3; } },
+        new Call { Name = "arc", Add = d => d.AArc(1, 2, 3, 10, 80, 0.5, 30), Send = d => d.SArc(1, 2, 3, 10, 80, 0.5, 30),
+                   Made = d => { Arc r = d.Arcs().Single(); return r.Cx == 1 && r.Cy == 2 && r.Cr == 3 && r.Sa == 10 && r.Ea == 80 && r.He == 0.5 && r.Ka == 30; } },
+        new Call { Name = "text", Add = d => d.AText(3, 1, 2, 4, 5, "部品Ａ"), Send = d => d.SText(3, 1, 2, 4, 5, "部品Ａ"),
+                   Made = d => { Text r = d.Texts().Single(); return r.No == 3 && r.X1 == 1 && r.Y1 == 2 && r.X2 == 4 && r.Y2 == 5 && r.Str == "部品Ａ"; } },
+        new Call { Name = "dimension", Add = d => d.ADim(0, 1, 10, 1, 5, 2, 1, 0, "寸法"), Send = d => d.SDim(0, 1, 10, 1, 5, 2, 1, 0, "寸法"),
+                   Made = d => { Dim r = d.Dims().Single(); return r.Lin.Y1 == 1 && r.Lin.X2 == 10 && r.Txt.X1 == 5 && r.Txt.Y1 == 2 && r.Txt.Str == "寸法"; } },
+        new Call { Name = "solid2", Add = d => d.ASolid2(0, 0, 5, 6), Send = d => d.SSolid2(0, 0, 5, 6),
+                   Made = d => { Solid2 r = d.Solids2().Single(); return r.X2 == 5 && r.Y2 == 6; } },
+        new Call { Name = "solid3", Add = d => d.ASolid3(0, 0, 5, 0, 5, 7), Send = d => d.SSolid3(0, 0, 5, 0, 5, 7),
+                   Made = d => { Solid3 r = d.Solids3().Single(); return r.X2 == 5 && r.Y2 == 0 && r.X3 == 5 && r.Y3 == 7; } },
+        new Call { Name = "solid4", Add = d => d.ASolid4(0, 0, 4, 0, 4, 4, 1, 5), Send = d => d.SSolid4(0, 0, 4, 0, 4, 4, 1, 5),
+                   Made = d => { Solid4 r = d.Solids4().Single(); return r.X3 == 4 && r.Y3 == 4 && r.X4 == 1 && r.Y4 == 5; } },
+        new Call { Name = "solidC", Add = d => d.ASolidC(5, 6, 3, 0.5, 20, 10, 90, -1), Send = d => d.SSolidC(5, 6, 3, 0.5, 20, 10, 90, -1),
+                   Made = d => { SolidC r = d.SolidsC().Single(); return r.Cx == 5 && r.Cy == 6 && r.Cr == 3 && r.He == 0.5 && r.Ka == 20 && r.Sa == 10 && r.Da == 90 && r.Fl == -1; } },
+        new Call { Name = "solidD", Add = d => d.ASolidD(5, 6, 3, 0.5, 20, 10, 90, 100), Send = d => d.SSolidD(5, 6, 3, 0.5, 20, 10, 90, 100),
+                   Made = d => { SolidC r = d.SolidsE().Single(); return r.Cr == 3 && r.Ka == 20 && r.Sa == 10 && r.Fl == 100; } },
+        new Call { Name = "solidO", Add = d => d.ASolidO(5, 6, 3, 0.5, 20, 10, 90, 1.5), Send = d => d.SSolidO(5, 6, 3, 0.5, 20, 10, 90, 1.5),
+                   Made = d => { SolidD r = d.SolidsO().Single(); return r.Cx == 5 && r.He == 0.5 && r.Ka == 20 && r.Sa == 10 && r.Da == 90 && r.Ri == 1.5; } },
+        new Call { Name = "solidG", Add = d => d.ASolidG(5, 6, 3, 0.5, 20, 10, 90, 2), Send = d => d.SSolidG(5, 6, 3, 0.5, 20, 10, 90, 2),
+                   Made = d => { SolidD r = d.SolidsG().Single(); return r.Cy == 6 && r.Cr == 3 && r.Ri == 2; } },
+    };
+
+    static void EachCall(string folder)
+    {
+        string path = Path.Combine(folder, "call.txt");
+        foreach (Call call in Calls)
+        {
+            using (var drw = new Drawing())
+            {
+                Expect(call.Add(drw), call.Name + " added");
+                Expect(call.Made(drw), call.Name + ": the added record");
+                drw.SInit();
+                call.Send(drw);
+                drw.Save(path);
+            }
+            using (var back = new Drawing(path)) Expect(call.Made(back), call.Name + ": the command read back");
+        }
+    }
+
     static void Walk(string folder)
     {
         var text = new StringBuilder("lg1\r\nly2\r\n");
@@ -235,6 +295,7 @@ static class K482xCheck
         RecordsOfEachKind(folder);
         Statuses(folder);
         AddersAndWriter(folder);
+        EachCall(folder);
         Walk(folder);
         Names(folder);
         Console.WriteLine(failures == 0 ? "K482x.cs: all checks passed" : failures + " checks failed");
