@@ -139,14 +139,21 @@ run_ctest() {
   done < <(sed -nE 's/.*<testcase name="([^"]*)".* status="([^"]*)".*/\1 \2/p' "$report")
 }
 
-# frame_answer FOLDER PROGRAM [RUNNER]: runs a k482-frame as the host does, beside a
-# copy of the example drawing in a fresh FOLDER, where its answer stays.
-frame_answer() {
-  local folder=$1 program=$2
-  shift 2
+# answer_on DRAWING FOLDER PROGRAM [RUNNER]: runs a tool as the host does: PROGRAM
+# (and the files of the array `beside`, such as a DLL it loads) in a fresh FOLDER
+# beside a copy of DRAWING named JWC_TEMP.TXT, where its answer stays.
+beside=()
+answer_on() {
+  local drawing=$1 folder=$2 program=$3
+  shift 3
   rm -rf "$folder" && mkdir -p "$folder" &&
-    cp "$program" "$root/examples/JWC_TEMP.TXT" "$folder/" &&
+    cp "$program" "${beside[@]}" "$folder/" && cp "$drawing" "$folder/JWC_TEMP.TXT" &&
     "$@" "$folder/$(basename "$program")"
+}
+
+# frame_answer FOLDER PROGRAM [RUNNER]: answer_on the example drawing.
+frame_answer() {
+  answer_on "$root/examples/JWC_TEMP.TXT" "$@"
 }
 
 # consumer NAME SOURCE PROGRAM [CMAKE_ARGS...]: configures and builds the project
@@ -165,6 +172,9 @@ consumer() {
 
 install_quietly() {  # BUILD_DIR PREFIX
   cmake --install "$1" --prefix "$2" >/dev/null
+}
+install_component() {  # BUILD_DIR COMPONENT PREFIX
+  cmake --install "$1" --component "$2" --prefix "$3" >/dev/null
 }
 
 # consumer_tests PLATFORM [CMAKE_ARGS...]: the library taken in by a tool's own
@@ -193,6 +203,55 @@ consumer_tests() {
   step "$platform: cmake --install" install_quietly "$main" "$work/prefix" &&
     check "$platform consumer: find_package" \
       consumer package "$root/examples/k482-frame" k482-frame "${found[@]}" "$@"
+}
+
+# c_example PLATFORM: the example tool in C (examples/c/k482_frame.c) built as a tool
+# developer builds it, strictly C99 (-std=c99 -pedantic -Werror), against the C
+# interface as shipped: natively through pkg-config from the fresh install of
+# consumer_tests, for Windows against the zip's sdk/ (k482x.dll beside the program,
+# under Wine). It must answer as the main build's k482-frame, byte for byte, on the
+# example drawing and on the benchmarks' generated drawing of 1,000,000 entities
+# (bench/exchange_file of the Linux build).
+c_example() {
+  local platform=$1 work="$build/$1-consumers" exe="" runner=() beside=()
+  local main="$build/$platform" out="$build/$1-consumers/c" big="$build/$1-consumers/big.txt"
+  rm -rf "$out" && mkdir -p "$out"
+  if [[ $platform == windows ]]; then
+    exe=.exe
+    runner=("$root/scripts/wine-run.sh")
+    rm -rf "$work/zip"
+    step "windows: the zip's sdk/" install_component "$main" windows-zip "$work/zip" || return
+    beside=("$work/zip/sdk/k482x.dll")
+    step "windows: the C example against sdk/" \
+      x86_64-w64-mingw32-gcc -std=c99 -pedantic -Wall -Wextra -Werror -I"$work/zip/sdk" \
+      "$root/examples/c/k482_frame.c" "$work/zip/sdk/libk482x.dll.a" -o "$out/k482_frame.exe" ||
+      return
+  else
+    local pc="$work/prefix/lib/pkgconfig"
+    # shellcheck disable=SC2046  # pkg-config's words are separate arguments
+    step "linux: the C example through pkg-config" \
+      gcc -std=c99 -pedantic -Wall -Wextra -Werror \
+      $(PKG_CONFIG_PATH=$pc pkg-config --cflags k482x) "$root/examples/c/k482_frame.c" \
+      $(PKG_CONFIG_PATH=$pc pkg-config --libs k482x) \
+      -Wl,-rpath,"$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir k482x)" \
+      -o "$out/k482_frame" || return
+  fi
+  check "$platform: the C example answers as k482-frame" c_example_answers
+  step "1,000,000 entities: the generated drawing" \
+    "$build/linux/bench/exchange_file" 1000000 "$big" || return
+  step "$platform: k482-frame on 1,000,000 entities" \
+    answer_on "$big" "$work/expected-big" "$main/examples/k482-frame/k482-frame$exe" "${runner[@]}" ||
+    return
+  check "$platform: the C example answers as k482-frame on 1,000,000 entities" \
+    c_example_answers_on "$big" "$work/expected-big"
+}
+# c_example_answers: on the example drawing, against consumer_tests' expected answer.
+c_example_answers() {
+  c_example_answers_on "$root/examples/JWC_TEMP.TXT" "$work/expected"
+}
+c_example_answers_on() {  # DRAWING EXPECTED_FOLDER
+  answer_on "$1" "$out/run" "$out/k482_frame$exe" "${runner[@]}" &&
+    cmp "$2/JWC_TEMP.TXT" "$out/run/JWC_TEMP.TXT"
 }
 
 # Every installed header compiles on its own from the installed include folder alone.
@@ -250,11 +309,13 @@ if wanted consumers; then
   if linux_build; then
     consumer_tests linux
     check "linux: installed headers stand alone" installed_headers_stand_alone
+    c_example linux
     binding_tests
   fi
   if windows_build; then
     use_wine "$build/windows/wineprefix"
     consumer_tests windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+    linux_build && c_example windows
   fi
 fi
 
