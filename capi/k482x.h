@@ -43,8 +43,7 @@
  * threads may call functions on the same handle at once. Different handles may be
  * used on different threads at the same time. Functions without a handle
  * (k482x_version(), k482x_status_text(), k482x_struct_size(), k482x_program_path())
- * may be called from any
- * thread at any time.
+ * may be called from any thread at any time.
  *
  * @par Lifetime of what the library hands out
  * Records, arrays and texts handed out by pointer belong to the handle: the caller
@@ -52,15 +51,15 @@
  * k482x_free():
  * - entity records and their texts (k482x_records(), k482x_lines() and the other
  *   views, k482x_copy_records(), k482x_entity_index()): until the entities change,
- *   that is, until the next k482x_read(), k482x_clear() or entity adder (k482x_a_line()
- *   and its kin) on the handle;
+ *   that is, until the next k482x_read(), k482x_clear() or entity adder
+ *   (k482x_a_line() and its kin) on the handle;
  * - header, current-attribute and layer texts (k482x_get_header(),
- *   k482x_get_current(), k482x_get_layer_group(), k482x_get_layer()) and the colour table of
- *   k482x_get_rgb_table(): until the next k482x_read(), k482x_read_names(), k482x_clear(),
- *   k482x_set_header() or k482x_set_current();
+ *   k482x_get_current(), k482x_get_layer_group(), k482x_get_layer()) and the colour
+ *   table of k482x_get_rgb_table(): until the next k482x_read(), k482x_read_names(),
+ *   k482x_clear(), k482x_set_header() or k482x_set_current();
  * - command lines (k482x_command_at()): until the next call that writes or drops
  *   commands (any k482x_s_ function, k482x_send(), k482x_comment(),
- *   k482x_stop_exchange()).
+ *   k482x_stop_exchange(), k482x_clear()).
  * Texts handed to a callback are valid only during that call.
  *
  * @par Callbacks
