@@ -14,10 +14,12 @@ function(k482_set_warnings target)
   endif()
 endfunction()
 
-# k482_version_resource(TARGET DESCRIPTION): on Windows, gives the program TARGET its
-# version resource (app/win32/version.rc.in): the project's version, the program's
-# file name, DESCRIPTION (the file description Explorer shows, in Japanese), the
+# k482_version_resource(TARGET DESCRIPTION): on Windows, gives the program or DLL
+# TARGET its version resource (app/win32/version.rc.in): the project's version, the
+# file's name, DESCRIPTION (the file description Explorer shows, in Japanese), the
 # copyright line of LICENSE, which names the license, and its holder as the company.
+# A DLL's resource says so in its file type; its name takes the target's PREFIX, set
+# before the call.
 function(k482_version_resource target description)
   if(NOT WIN32)
     return()
@@ -29,8 +31,20 @@ function(k482_version_resource target description)
   set(k482_program ${target})
   set(k482_file_name ${target}${CMAKE_EXECUTABLE_SUFFIX})
   set(k482_file_description "${description}")
+  set(template ${PROJECT_SOURCE_DIR}/app/win32/version.rc.in)
+  file(READ ${template} text)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    get_target_property(prefix ${target} PREFIX)
+    if(NOT prefix)
+      set(prefix "")
+    endif()
+    set(k482_file_name ${prefix}${target}${CMAKE_SHARED_LIBRARY_SUFFIX})
+    string(REPLACE "FILETYPE VFT_APP" "FILETYPE VFT_DLL" text "${text}")
+  endif()
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
   set(rc ${PROJECT_BINARY_DIR}/generated/${target}_version.rc)
-  configure_file(${PROJECT_SOURCE_DIR}/app/win32/version.rc.in ${rc} @ONLY)
+  file(CONFIGURE OUTPUT ${rc} CONTENT "${text}" @ONLY)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 

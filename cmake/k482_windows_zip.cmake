@@ -39,3 +39,35 @@ endforeach()
 install(CODE "execute_process(COMMAND \"${PROJECT_SOURCE_DIR}/scripts/guide_html.sh\" --crlf
                                       \"\${CMAKE_INSTALL_PREFIX}\" COMMAND_ERROR_IS_FATAL ANY)"
         COMPONENT ${k482_zip_component} EXCLUDE_FROM_ALL)
+
+# sdk/: the C interface for tool developers: k482x.dll with its import library
+# libk482x.dll.a, k482x.def (for Microsoft's `lib /def`) and k482x.h; the example
+# tool in C under sdk/examples/; and, when the tree has them, the Python and C#
+# bindings (bindings/python/k482x.py, bindings/csharp/K482x.cs) and their examples
+# (examples/python/, examples/csharp/).
+if(TARGET k482x)
+  install(TARGETS k482x
+          RUNTIME DESTINATION sdk COMPONENT ${k482_zip_component} EXCLUDE_FROM_ALL
+          ARCHIVE DESTINATION sdk COMPONENT ${k482_zip_component} EXCLUDE_FROM_ALL)
+  k482_zip_text(capi/k482x.h sdk/k482x.h)
+  # The .def file is written when CMake configures (capi/CMakeLists.txt).
+  file(READ ${PROJECT_BINARY_DIR}/capi/k482x.def text)
+  string(REGEX REPLACE "\r?\n" "\r\n" text "${text}")
+  file(CONFIGURE OUTPUT ${k482_zip_texts}/sdk/k482x.def CONTENT "${text}" @ONLY)
+  install(FILES ${k482_zip_texts}/sdk/k482x.def DESTINATION sdk COMPONENT ${k482_zip_component}
+          EXCLUDE_FROM_ALL)
+  k482_zip_text(examples/c/k482_frame.c sdk/examples/c/k482_frame.c)
+  foreach(file bindings/python/k482x.py bindings/csharp/K482x.cs)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${file})
+      string(REGEX REPLACE "^bindings/" "sdk/" destination ${file})
+      k482_zip_text(${file} ${destination})
+    endif()
+  endforeach()
+  foreach(language python csharp)
+    file(GLOB examples LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR}
+         ${PROJECT_SOURCE_DIR}/examples/${language}/*)
+    foreach(file ${examples})
+      k482_zip_text(${file} sdk/${file})
+    endforeach()
+  endforeach()
+endif()

@@ -4,10 +4,14 @@
 #
 #   k482-VERSION-windows-x64.zip    for the CAD operator: k482.exe, k482-table.exe,
 #                                   k482-frame.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt,
-#                                   the guide 使い方.html with its pictures, examples/
+#                                   the guide 使い方.html with its pictures, examples/;
+#                                   for tool developers sdk/: k482x.dll and what builds
+#                                   on it, with the API reference in sdk/doc/
 #                                   (the install component windows-zip)
-#   k482-VERSION-linux-x64.tar.gz   k482-table, k482-frame and the library package, as
-#                                   `cmake --install` lays them out
+#   k482-VERSION-linux-x64.tar.gz   k482-table, k482-frame, the library package and the
+#                                   C interface (libk482x.so, k482x.h, k482x.pc), as
+#                                   `cmake --install` lays them out, and the API
+#                                   reference in share/doc/k482/k482x/
 #   k482-VERSION-source.tar.gz      the committed tree
 #   SHA256SUMS                      of the three
 #
@@ -82,6 +86,10 @@ stage=$work/stage
 rm -rf "$stage" && mkdir -p "$stage/linux" "$stage/windows"
 cmake --install "$work/linux" --strip --prefix "$stage/linux/$name-linux-x64" >/dev/null
 cmake --install "$work/windows" --strip --component windows-zip --prefix "$stage/windows" >/dev/null
+# The C interface's API reference, made from the committed header: the zip's sdk/doc/
+# and the tarball's share/doc/k482/k482x/.
+"$src/scripts/api_reference.sh" "$stage/windows/sdk/doc" >&2
+"$src/scripts/api_reference.sh" "$stage/linux/$name-linux-x64/share/doc/k482/k482x" >&2
 
 # --- signing ---------------------------------------------------------------------------
 sign_programs() {  # FOLDER

@@ -34,6 +34,12 @@ have_cmd openssl || need+=(openssl)
 have_cmd busybox || need+=(busybox)
 have_cmd unzip || need+=(unzip)
 have_cmd cmark-gfm || need+=(cmark-gfm)  # the guide's HTML page (scripts/guide_html.sh)
+have_cmd doxygen || need+=(doxygen)  # the C interface's API reference (scripts/api_reference.sh)
+have_cmd pkg-config || need+=(pkg-config)  # the C example built as a tool developer does
+# The bindings' tests: Debian's Python 3, and Mono's C# compiler and runtime.
+have_pkg python3 || need+=(python3)
+have_cmd mcs || need+=(mono-mcs)
+have_cmd mono || need+=(mono-runtime)
 
 # LibreOffice Calc, headless, for the paste test (tests/calc). Its recommendations
 # (perl, python-uno, fonts, desktop helpers) would double the download and are not

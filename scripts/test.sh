@@ -3,7 +3,8 @@
 # this order (what CI runs), or only the stages named:
 #
 #   native      the native Linux build and its suites, the user's guide
-#   consumers   the library taken in by other projects, natively and cross-built
+#   consumers   the library taken in by other projects, natively and cross-built;
+#               the Python and C# bindings
 #   windows     the Windows build under Wine (ANSI code page 932, Xvfb for windows)
 #   sanitizers  the Linux suites under AddressSanitizer and UndefinedBehaviorSanitizer
 #   paste       LibreOffice Calc takes the HTML tables
@@ -138,14 +139,21 @@ run_ctest() {
   done < <(sed -nE 's/.*<testcase name="([^"]*)".* status="([^"]*)".*/\1 \2/p' "$report")
 }
 
-# frame_answer FOLDER PROGRAM [RUNNER]: runs a k482-frame as the host does, beside a
-# copy of the example drawing in a fresh FOLDER, where its answer stays.
-frame_answer() {
-  local folder=$1 program=$2
-  shift 2
+# answer_on DRAWING FOLDER PROGRAM [RUNNER]: runs a tool as the host does: PROGRAM
+# (and the files of the array `beside`, such as a DLL it loads) in a fresh FOLDER
+# beside a copy of DRAWING named JWC_TEMP.TXT, where its answer stays.
+beside=()
+answer_on() {
+  local drawing=$1 folder=$2 program=$3
+  shift 3
   rm -rf "$folder" && mkdir -p "$folder" &&
-    cp "$program" "$root/examples/JWC_TEMP.TXT" "$folder/" &&
+    cp "$program" "${beside[@]}" "$folder/" && cp "$drawing" "$folder/JWC_TEMP.TXT" &&
     "$@" "$folder/$(basename "$program")"
+}
+
+# frame_answer FOLDER PROGRAM [RUNNER]: answer_on the example drawing.
+frame_answer() {
+  answer_on "$root/examples/JWC_TEMP.TXT" "$@"
 }
 
 # consumer NAME SOURCE PROGRAM [CMAKE_ARGS...]: configures and builds the project
@@ -164,6 +172,9 @@ consumer() {
 
 install_quietly() {  # BUILD_DIR PREFIX
   cmake --install "$1" --prefix "$2" >/dev/null
+}
+install_component() {  # BUILD_DIR COMPONENT PREFIX
+  cmake --install "$1" --component "$2" --prefix "$3" >/dev/null
 }
 
 # consumer_tests PLATFORM [CMAKE_ARGS...]: the library taken in by a tool's own
@@ -194,6 +205,55 @@ consumer_tests() {
       consumer package "$root/examples/k482-frame" k482-frame "${found[@]}" "$@"
 }
 
+# c_example PLATFORM: the example tool in C (examples/c/k482_frame.c) built as a tool
+# developer builds it, strictly C99 (-std=c99 -pedantic -Werror), against the C
+# interface as shipped: natively through pkg-config from the fresh install of
+# consumer_tests, for Windows against the zip's sdk/ (k482x.dll beside the program,
+# under Wine). It must answer as the main build's k482-frame, byte for byte, on the
+# example drawing and on the benchmarks' generated drawing of 1,000,000 entities
+# (bench/exchange_file of the Linux build).
+c_example() {
+  local platform=$1 work="$build/$1-consumers" exe="" runner=() beside=()
+  local main="$build/$platform" out="$build/$1-consumers/c" big="$build/$1-consumers/big.txt"
+  rm -rf "$out" && mkdir -p "$out"
+  if [[ $platform == windows ]]; then
+    exe=.exe
+    runner=("$root/scripts/wine-run.sh")
+    rm -rf "$work/zip"
+    step "windows: the zip's sdk/" install_component "$main" windows-zip "$work/zip" || return
+    beside=("$work/zip/sdk/k482x.dll")
+    step "windows: the C example against sdk/" \
+      x86_64-w64-mingw32-gcc -std=c99 -pedantic -Wall -Wextra -Werror -I"$work/zip/sdk" \
+      "$root/examples/c/k482_frame.c" "$work/zip/sdk/libk482x.dll.a" -o "$out/k482_frame.exe" ||
+      return
+  else
+    local pc="$work/prefix/lib/pkgconfig"
+    # shellcheck disable=SC2046  # pkg-config's words are separate arguments
+    step "linux: the C example through pkg-config" \
+      gcc -std=c99 -pedantic -Wall -Wextra -Werror \
+      $(PKG_CONFIG_PATH=$pc pkg-config --cflags k482x) "$root/examples/c/k482_frame.c" \
+      $(PKG_CONFIG_PATH=$pc pkg-config --libs k482x) \
+      -Wl,-rpath,"$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir k482x)" \
+      -o "$out/k482_frame" || return
+  fi
+  check "$platform: the C example answers as k482-frame" c_example_answers
+  step "1,000,000 entities: the generated drawing" \
+    "$build/linux/bench/exchange_file" 1000000 "$big" || return
+  step "$platform: k482-frame on 1,000,000 entities" \
+    answer_on "$big" "$work/expected-big" "$main/examples/k482-frame/k482-frame$exe" "${runner[@]}" ||
+    return
+  check "$platform: the C example answers as k482-frame on 1,000,000 entities" \
+    c_example_answers_on "$big" "$work/expected-big"
+}
+# c_example_answers: on the example drawing, against consumer_tests' expected answer.
+c_example_answers() {
+  c_example_answers_on "$root/examples/JWC_TEMP.TXT" "$work/expected"
+}
+c_example_answers_on() {  # DRAWING EXPECTED_FOLDER
+  answer_on "$1" "$out/run" "$out/k482_frame$exe" "${runner[@]}" &&
+    cmp "$2/JWC_TEMP.TXT" "$out/run/JWC_TEMP.TXT"
+}
+
 # Every installed header compiles on its own from the installed include folder alone.
 installed_headers_stand_alone() {
   local include="$build/linux-consumers/prefix/include/k482" headers header
@@ -202,6 +262,20 @@ installed_headers_stand_alone() {
     echo "#include \"${header#./}\"" | c++ -std=c++20 -fsyntax-only -I"$include" -x c++ - ||
       { echo "$header does not compile on its own"; return 1; }
   done
+}
+
+# The Python and C# bindings over the native build's libk482x.so: the unit tests of
+# k482x.py, a C# check under Mono, k482-frame in both languages answering as the C++
+# one, and both bindings from the consumers' installed prefix
+# (tests/bindings/bindings_test.sh).
+binding_tests() {
+  local part
+  for part in python csharp frame; do
+    check "linux bindings: $part" "$root/tests/bindings/bindings_test.sh" "$part" \
+      "$build/linux" "$build/linux-bindings/$part"
+  done
+  check "linux bindings: installed" "$root/tests/bindings/bindings_test.sh" installed \
+    "$build/linux-consumers/prefix" "$build/linux-bindings/installed"
 }
 
 # Each build once per run, for the first stage that needs it; a failed build is one
@@ -235,10 +309,13 @@ if wanted consumers; then
   if linux_build; then
     consumer_tests linux
     check "linux: installed headers stand alone" installed_headers_stand_alone
+    c_example linux
+    binding_tests
   fi
   if windows_build; then
     use_wine "$build/windows/wineprefix"
     consumer_tests windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+    linux_build && c_example windows
   fi
 fi
 

@@ -1,6 +1,7 @@
-// The Windows programs as Explorer and installers see them: each carries a version
-// resource with the project's version, its own file name, a Japanese description, the
-// license and its holder as the company; the window's manifest names the same version
+// The Windows programs and k482x.dll as Explorer and installers see them: each carries
+// a version resource with the project's version, its own file name, its file type, a
+// Japanese description, the license and its holder as the company; the window's
+// manifest names the same version
 // and Windows 10 and 11. Read back from the built files with the system's own calls.
 
 #include <windows.h>
@@ -67,6 +68,9 @@ std::vector<fs::path> Programs() {
 #ifdef K482_WINDOW_EXE
   programs.push_back(test::BuiltProgram(K482_WINDOW_EXE));
 #endif
+#ifdef K482X_DLL
+  programs.push_back(test::BuiltProgram(K482X_DLL));
+#endif
   return programs;
 }
 
@@ -91,6 +95,7 @@ TEST(VersionResource, EveryProgramCarriesTheProjectsVersion) {
     EXPECT_EQ(fixed->dwFileVersionLS, low);
     EXPECT_EQ(fixed->dwProductVersionMS, high);
     EXPECT_EQ(fixed->dwProductVersionLS, low);
+    EXPECT_EQ(fixed->dwFileType, program.extension() == ".dll" ? DWORD{VFT_DLL} : DWORD{VFT_APP});
     EXPECT_EQ(info.Translation(), L"041104B0");  // Japanese, Unicode
     EXPECT_EQ(info.String(L"FileVersion"), version);
     EXPECT_EQ(info.String(L"ProductVersion"), version);
