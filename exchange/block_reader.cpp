@@ -8,8 +8,7 @@ namespace k482 {
 
 namespace {
 
-// Bytes decoded and read as lines at a time, and bytes asked of the file at once.
-constexpr size_t kBlockBytes = size_t{1} << 20;
+// Bytes asked of the file at once.
 constexpr size_t kReadBytes = size_t{64} << 10;
 
 }  // namespace
@@ -19,7 +18,7 @@ bool TBlockReader::Next(std::string& block) {
   carry_.clear();
   size_t searched = block.size();  // what follows the last break has no break
   while (!ended_) {
-    Fill(block, block.size() + kBlockBytes);
+    Fill(block, block.size() + blockBytes_);
     if (failed_) return false;
     if (!started_) {
       started_ = true;
@@ -78,7 +77,26 @@ TDecodedBlocks::~TDecodedBlocks() {
 
 void TDecodedBlocks::Fill(Slot& slot) {
   slot.read = blocks_.Next(slot.bytes);
-  if (slot.read) DecodeBytes(slot.bytes, blocks_.encoding(), slot.text);
+  if (!slot.read) {
+    // The file ended (or reading failed) after a block whose last line was
+    // carried: that line, unfinished, is the last block.
+    slot.read = !carry_.empty();
+    slot.text.swap(carry_);
+    carry_.clear();
+    return;
+  }
+  DecodeBytes(slot.bytes, blocks_.encoding(), slot.text);
+  // Nearly always the block ends with a line end and nothing is carried.
+  if (!carry_.empty()) {
+    slot.text.insert(0, carry_);
+    carry_.clear();
+  }
+  if (blocks_.ended()) return;
+  constexpr std::u16string_view kLineEnds(u"\r\n\0", 3);
+  const size_t lineEnd = slot.text.find_last_of(kLineEnds);
+  const size_t kept = lineEnd == std::u16string::npos ? 0 : lineEnd + 1;
+  carry_.assign(slot.text, kept);
+  slot.text.resize(kept);
 }
 
 const std::u16string* TDecodedBlocks::Next() {
