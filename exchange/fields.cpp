@@ -1,5 +1,7 @@
 #include "exchange/fields.h"
 
+#include <cfloat>
+
 #include "util/digits.h"
 
 namespace k482 {
@@ -15,13 +17,16 @@ constexpr bool IsLineEnd(char16_t c) {
 }  // namespace
 
 double ReadFloat(std::u16string_view s) {
-  // The digits are accumulated, then scaled by the power of ten in extended
-  // precision, as TextToFloat does; without its general checks. Up to 19 digits
-  // the accumulated value and 10^19 are exact in extended precision, so both ways
-  // give the same bits.
-  static constexpr std::array<long double, 20> kPowers = {
-      1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-      1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+  // A decimal whose digits, read as an integer, stay below 2^53 and that has at
+  // most 22 after the point is the quotient of two doubles that hold their values
+  // exactly: the digits and a power of ten up to 10^22. One division in double arithmetic rounds it
+  // to the nearest double, which is what TextToFloat gives. Longer numbers, and arithmetic carried
+  // in a wider type, go to TextToFloat itself.
+  static constexpr std::array<double, 23> kPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr uint64_t kExactBelow = uint64_t{1} << 53;
+  if constexpr (FLT_EVAL_METHOD != 0) return TextToFloat(s);
   size_t i = 0;
   const size_t size = s.size();
   bool negative = false;
@@ -38,11 +43,13 @@ double ReadFloat(std::u16string_view s) {
       mantissa = mantissa * 10 + DigitValue(s[i]);
     }
   }
-  if (i != size || digits == 0 || digits > 19) return TextToFloat(s);
-  long double value = static_cast<long double>(mantissa);
-  if (value != 0.0L && scale < 0) value /= kPowers[-scale];
-  if (negative) value = -value;
-  return static_cast<double>(value);
+  // At most 19 digits cannot overflow the mantissa.
+  if (i != size || digits == 0 || digits > 19 || mantissa >= kExactBelow ||
+      -scale >= static_cast<int32_t>(kPowers.size())) {
+    return TextToFloat(s);
+  }
+  const double value = static_cast<double>(mantissa) / kPowers[-scale];
+  return negative ? -value : value;
 }
 
 void TLineFields::CutLine(const char16_t* p, const char16_t* end) {

@@ -19,9 +19,10 @@
 namespace k482 {
 
 // TextToFloat's value, computed directly for the plain form that the host writes
-// (a sign, at most 19 digits with or without a decimal point, no exponent); every
+// (a sign, digits below 2^53 as an integer, at most 22 of them after the point,
+// no exponent); every
 // other text goes to TextToFloat itself, which stays the reference: the two give
-// the same bits for every text.
+// the same bits for every text, and neither depends on the width of long double.
 double ReadFloat(std::u16string_view s);
 
 // One line cut into fields. The fields stand one after another in a buffer that is
