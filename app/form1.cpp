@@ -79,8 +79,9 @@ void TForm1::FormShow() {
   view_.SetStatus(u"");
   OKflag = false;
   Drw = std::make_unique<TDrawData>();
-  // A file that cannot be read leaves the model empty, and OK then finds nothing to
-  // tally; a drawing read in part would give a table that lacks its rest.
+  // A file that cannot be read leaves the model empty, and OK then copies a table of
+  // no names; memory running out is told instead, as a drawing read in part would
+  // give a table that lacks its rest.
   drawingOutOfMemory_ = Drw->OpenTempFileResult(programFolder_ + std::u16string(kTempFileName)) ==
                         TReadResult::OutOfMemory;
   Drw->S_Init();

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "exchange/fields.h"
+
 namespace k482 {
 
 namespace {
@@ -60,12 +62,12 @@ size_t TBlockReader::BreakEnd(std::string_view block, size_t from) const {
     for (size_t i = block.size() & ~size_t{1}; i > (from & ~size_t{1});) {
       i -= 2;
       const auto unitLow = static_cast<unsigned char>(block[i + low]);
-      if (block[i + 1 - low] == 0 && (unitLow == '\r' || unitLow == '\n')) return i + 2;
+      if (block[i + 1 - low] == 0 && IsLineBreak(unitLow)) return i + 2;
     }
   } else {
     for (size_t i = block.size(); i > from;) {
       --i;
-      if (block[i] == '\r' || block[i] == '\n') return i + 1;
+      if (IsLineBreak(static_cast<unsigned char>(block[i]))) return i + 1;
     }
   }
   return std::string::npos;
@@ -92,9 +94,8 @@ void TDecodedBlocks::Fill(Slot& slot) {
     carry_.clear();
   }
   if (blocks_.ended()) return;
-  constexpr std::u16string_view kLineEnds(u"\r\n\0", 3);
-  const size_t lineEnd = slot.text.find_last_of(kLineEnds);
-  const size_t kept = lineEnd == std::u16string::npos ? 0 : lineEnd + 1;
+  size_t kept = slot.text.size();
+  while (kept > 0 && !IsLineEnd(slot.text[kept - 1])) --kept;
   carry_.assign(slot.text, kept);
   slot.text.resize(kept);
 }

@@ -1,123 +1,73 @@
 #include "exchange/kind_counts.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <vector>
 
+#include "exchange/fields.h"
 #include "exchange/growth.h"
 #include "exchange/line_grammar.h"
-#include "util/digits.h"
 
 namespace k482 {
 
 namespace {
 
-// The code units of the text, read straight from the bytes: single bytes in the
-// ANSI code pages and UTF-8 (where a line break, a blank and every keyword letter
-// are single bytes that no other character contains), byte pairs in UTF-16.
-struct TByteUnits {
-  std::string_view bytes;
-
-  size_t size() const { return bytes.size(); }
-  char16_t operator[](size_t i) const { return static_cast<unsigned char>(bytes[i]); }
-  // Position of the next LF at or after from, size() when there is none.
-  size_t NextBreak(size_t from) const {
-    const void* found = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
-    return found == nullptr ? bytes.size() : static_cast<const char*>(found) - bytes.data();
-  }
-};
-
-template <bool kBigEndian>
-struct TWideUnits {
-  std::string_view bytes;
-
-  size_t size() const { return bytes.size() / 2; }
-  char16_t operator[](size_t i) const {
-    const auto first = static_cast<unsigned char>(bytes[2 * i]);
-    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-    return static_cast<char16_t>(kBigEndian ? (first << 8) | second : (second << 8) | first);
-  }
-  size_t NextBreak(size_t from) const {
-    const size_t end = size();
-    while (from < end && (*this)[from] != u'\n') ++from;
-    return from;
-  }
-};
-
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
-
-// The fields of line[begin, end) as the reader cuts them, closely enough for
-// counting: runs of non-blanks, up to a quote mark or an equals sign, after which
-// the rest of the line is one field.
-template <typename Units>
-int32_t FieldCount(const Units& units, size_t begin, size_t end) {
-  int32_t n = 0;
-  bool inField = false;
-  for (size_t i = begin; i < end; ++i) {
-    const char16_t c = units[i];
-    if (IsBlank(c)) {
-      inField = false;
-    } else if (c >= 0x20) {
-      if (!inField) ++n;
-      inField = true;
-      if (c == u'"' || c == u'=') break;
-    }
-  }
-  return n;
-}
-
-// Counts lines one by one into counts, by the reader's own grammar of entity lines.
-class TLineCounter {
+// What the counting needs of a line: its field count and the start of its first
+// field, cut by the reader's own rules (CutFields).
+template <typename Unit>
+class TFirstField {
  public:
-  explicit TLineCounter(TKindCounts& counts) : counts_(counts) {}
-
-  template <typename Units>
-  void Count(const Units& units, size_t begin, size_t end) {
-    while (begin < end && (IsBlank(units[begin]) || units[begin] == u'\r')) ++begin;
-    if (begin == end) return;
-    const char16_t first = units[begin];
-    // Each count asks the fields the reader asks, so that no run of short lines the
-    // reader refuses makes room for records it will never make.
-    if (IsDigit(first) || first == u'-' || first == u'+' || first == u'.') {
-      if (FieldCount(units, begin, end) == kLineEntityFields) Add(kKindLine);
-      return;
-    }
-    // An entity keyword is two units followed by a blank.
-    size_t length = 0;
-    while (begin + length < end && length < 4 && units[begin + length] > u' ') ++length;
-    if (length == 3 && first == u'm' && units[begin + 1] == u's' && units[begin + 2] == u'g') {
-      ++counts_.msgLines;
-      return;
-    }
-    if (length != 2) return;
-    const auto rows = EntityRowsOf(first, units[begin + 1]);
-    if (rows.empty()) return;
-    const TEntityRow* row = EntityRowFor(rows, FieldCount(units, begin, end));
-    if (row == nullptr) return;
-    // A solid may lose a corner or two to coinciding points when it is read, and a
-    // "cs" text after "msg" becomes a dimension: the count takes them as written.
-    Add(row->kind);
-    if (row->textKind == kDimTextKind) ++counts_.csLines;
+  const Unit* Cut(const Unit* p, const Unit* end) {
+    size_ = 0;
+    n_ = 1;
+    return CutFields(p, end, *this);
   }
+  void Keep(Unit c) {
+    if (n_ > 1) return;
+    if (size_ < kKept) first_[size_] = c;
+    ++size_;
+  }
+  bool Split() {
+    if (n_ == TLineFields::kMaxFields) return false;
+    ++n_;
+    return true;
+  }
+
+  int32_t n() const { return n_; }
+  // The first field, or as much of it as decides which row takes the line: no
+  // keyword is that long, and a longer field is matched by its start at most.
+  std::basic_string_view<Unit> First() const { return {first_.data(), std::min(size_, kKept)}; }
 
  private:
-  void Add(EntKind kind) { ++counts_.ofKind[kind]; }
+  static constexpr size_t kKept = 16;
+  static_assert(std::ranges::all_of(kLineRows, [](const TLineRow& row) {
+    return row.keyword.size() < kKept;
+  }));
 
-  TKindCounts& counts_;
+  std::array<Unit, kKept> first_{};
+  size_t size_ = 0;
+  int32_t n_ = 1;
 };
 
-template <typename Units>
-void CountUnits(const Units& units, TKindCounts& counts) {
-  TLineCounter counter(counts);
-  const size_t size = units.size();
-  for (size_t begin = 0; begin < size;) {
-    const size_t end = units.NextBreak(begin);
-    counter.Count(units, begin, end);
-    begin = end + 1;
-  }
+// Counts the lines of [p, end) into counts, by the grammar's rows as the reader
+// finds them.
+template <typename Unit>
+void CountLines(const Unit* p, const Unit* end, TKindCounts& counts) {
+  TFirstField<Unit> line;
+  CutLines(p, end, line, [&](const TFirstField<Unit>& f) {
+    if (f.n() == 1 && f.First().empty()) return;
+    const TLineRow* row = LineRowFor(f.First(), f.n());
+    if (row == nullptr) {
+      if (f.n() == kLineEntityFields) ++counts.ofKind[kKindLine];
+    } else if (row->action == TLineAction::kEntity) {
+      // A solid may lose a corner or two to coinciding points when it is read, and
+      // a "cs" text after "msg" becomes a dimension: the count takes them as written.
+      ++counts.ofKind[row->kind];
+      if (row->textKind == kDimTextKind) ++counts.csLines;
+    } else if (row->action == TLineAction::kDimensionMode) {
+      ++counts.msgLines;
+    }
+  });
 }
 
 template <typename T>
@@ -128,16 +78,12 @@ void Reserve(std::vector<T>& array, int32_t count, int64_t more) {
 }  // namespace
 
 void CountKinds(std::string_view bytes, TextEncoding encoding, TKindCounts& counts) {
-  switch (encoding) {
-    case TextEncoding::Utf16LE:
-      return CountUnits(TWideUnits<false>{bytes}, counts);
-    case TextEncoding::Utf16BE:
-      return CountUnits(TWideUnits<true>{bytes}, counts);
-    case TextEncoding::Ansi:
-    case TextEncoding::Utf8Bom:
-      break;
+  if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+    // Rare enough that decoding first costs nothing worth a reading of its own.
+    const std::u16string text = DecodeBytes(bytes, encoding);
+    return CountLines(text.data(), text.data() + text.size(), counts);
   }
-  CountUnits(TByteUnits{bytes}, counts);
+  CountLines(bytes.data(), bytes.data() + bytes.size(), counts);
 }
 
 void ReserveKinds(TDrawData& d, const TKindCounts& counts) {

@@ -43,7 +43,7 @@ void PlaceAt(std::string& text, size_t at, const std::string& swallowed,
 void ExpectReadAsAWhole(const std::filesystem::path& path, const std::string& bytes) {
   TDrawData whole;
   for (const std::u16string& line : DecodeTextLines(bytes).lines) {
-    TDrawDataTestAccess::ReadTempLine(whole, line);
+    TDrawDataTestAccess::ReadTempText(whole, line);
   }
   TDrawData read;
   ASSERT_TRUE(read.OpenTempFile(path.u16string()));

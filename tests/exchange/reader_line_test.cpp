@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
+#include "exchange/fields.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reader_feed.h"
 #include "tests/support/test_support.h"
@@ -25,6 +26,23 @@ std::u16string TextOf(std::u16string_view line) {
   Feed(d, line);
   EXPECT_EQ(d.EntTextN, 1) << test::U8(line);
   return d.EntTextN == 1 ? d.EntText[0].st : u"<none>";
+}
+
+// A field past the last one reads as empty (and as 0), never as what an earlier,
+// longer line held there.
+TEST(ReaderTokenizer, AFieldPastTheLastIsEmpty) {
+  TLineFields f;
+  const std::u16string longer = u"ch 1 2 3 4 \"text\r\npt 5 6\r\n";
+  const char16_t* end = longer.data() + longer.size();
+  const char16_t* lineEnd = f.Cut(longer.data(), end);
+  ASSERT_EQ(f.n(), 6);
+  f.Cut(lineEnd + 2, end);
+  ASSERT_EQ(f.n(), 3);
+  EXPECT_EQ(f[2], u"6");
+  EXPECT_EQ(f[3], u"");
+  EXPECT_EQ(f[5], u"");
+  EXPECT_EQ(f.F(4), 0.0);
+  EXPECT_EQ(f.I(3), 0);
 }
 
 TEST(ReaderTokenizer, QuoteMarkAndEqualsSignStopSplitting) {
