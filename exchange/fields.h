@@ -10,9 +10,10 @@
 // surrogate pair stays together. Runs of blanks count as one separator, blanks
 // before the first field none; blanks at the end of a line open one more, empty,
 // field. The rules hold alike for UTF-16 units and for the bytes of code page 932
-// and UTF-8: a blank, tab, quote mark, equals sign, CR, LF or NUL byte is never
-// part of another character there (a CR or LF byte after a lead byte excepted,
-// which reading the bytes takes for a line end; see exchange/kind_counts.h).
+// and UTF-8 read from the start of a line: a blank, tab, quote mark, equals sign,
+// CR, LF or NUL byte is a character of its own there, except right after a lead
+// byte of code page 932, which the decoding joins with any byte but NUL into one
+// character (see exchange/kind_counts.h).
 
 #include <array>
 #include <cstddef>

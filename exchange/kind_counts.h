@@ -35,14 +35,16 @@ struct TKindCounts {
 // boundary: the file does, and so does the byte after a CR or LF, which is never a
 // lead byte nor part of a UTF-8 sequence. From a boundary on, an ASCII byte is a
 // character of its own (ASCII is never a lead byte, and UTF-8 sequences hold no
-// ASCII), so the keyword letters of a first field, and every blank, tab, quote
-// mark and equals sign (which are no trail bytes either), are what the reader sees.
-// Keyword letters may well be trail bytes elsewhere (ツ is 83 63, ド is 83 68): only
-// the start of a line is taken at a boundary. What the bytes miss: a lead byte
-// followed by CR or LF is one character (U+30FB) that ends no line, where the
-// count sees a line end; kinds that only the reader can tell (a solid reduced to
-// fewer points, a four-field line in dimension mode) are counted as written. The
-// counts only size the arrays.
+// ASCII), so the keyword letters of a first field, and the blanks, tabs, quote
+// marks and equals signs that cut the line, are what the reader sees. Keyword
+// letters may well be trail bytes elsewhere (ツ is 83 63, ド is 83 68): only the
+// start of a line is taken at a boundary, and a line's first field is matched from
+// there. What the bytes miss: a lead byte and the byte after it are one character
+// whatever that byte is (as Windows decodes them), so a CR, LF, blank, tab, quote
+// mark or equals sign right after a lead byte, which only damaged text holds, cuts
+// the line here and not in the reader; and kinds that only the reader can tell (a
+// solid reduced to fewer points, a four-field line in dimension mode) are counted
+// as written. The counts only size the arrays.
 void CountKinds(std::string_view bytes, TextEncoding encoding, TKindCounts& counts);
 
 // Reserves room in every array of d, and in its index, for the counted records

@@ -97,5 +97,35 @@ TEST(KindCounts, CountWhatTheReaderStoresWhateverTheBlanksAndBytes) {
   }
 }
 
+// Plain lines are counted 16 bytes at a time, the others cut unit by unit: both
+// ways count random ASCII lines alike (the UTF-16 text is always cut).
+TEST(KindCounts, BytesAndUnitsCountRandomLinesAlike) {
+  const std::string alphabet = "  \t\t\r\x01\"=cihBLpstlg1234567890.-+#";
+  uint64_t state = 99;
+  const auto next = [&] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<size_t>(state >> 33);
+  };
+  for (int file = 0; file < 200; ++file) {
+    std::string bytes;
+    for (int line = 0; line < 100; ++line) {
+      const size_t length = next() % (line % 50 == 0 ? 1000 : 40);
+      for (size_t k = 0; k < length; ++k) {
+        bytes += next() % 3 == 0 ? ' ' : alphabet[next() % alphabet.size()];
+      }
+      bytes += line % 7 == 0 ? "\n" : "\r\n";
+    }
+    TKindCounts byBytes;
+    CountKinds(bytes, TextEncoding::Ansi, byBytes);
+    std::string utf16;
+    for (const char c : bytes) utf16.append({c, '\0'});
+    TKindCounts byUnits;
+    CountKinds(utf16, TextEncoding::Utf16LE, byUnits);
+    ASSERT_EQ(byBytes.ofKind, byUnits.ofKind) << bytes;
+    ASSERT_EQ(byBytes.msgLines, byUnits.msgLines);
+    ASSERT_EQ(byBytes.csLines, byUnits.csLines);
+  }
+}
+
 }  // namespace
 }  // namespace k482
