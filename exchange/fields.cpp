@@ -1,10 +1,37 @@
 #include "exchange/fields.h"
 
+#include <bit>
 #include <cfloat>
+#include <cstring>
 
 #include "util/digits.h"
 
 namespace k482 {
+
+namespace {
+
+// Reads the digits from s[i] on into mantissa, four units at a time where four
+// digits stand together (on little-endian machines), and counts them; i ends past
+// the last digit. Past 19 digits the mantissa wraps, which the caller refuses.
+void ReadDigits(std::u16string_view s, size_t& i, uint64_t& mantissa, int32_t& digits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 <= s.size(); i += 4, digits += 4) {
+      uint64_t four;
+      std::memcpy(&four, s.data() + i, sizeof four);
+      // Each 16-bit lane less '0': a lane that held a digit is 0..9, any other lane
+      // (below '0' it also borrows from the next) has a bit of 0xFF80 set, alone or
+      // once 0x76 is added.
+      const uint64_t v = four - 0x0030003000300030u;
+      if ((((v + 0x0076007600760076u) | v) & 0xFF80FF80FF80FF80u) != 0) break;
+      // d0 d1 d2 d3 (d0 lowest): pairs d0 * 10 + d1 and d2 * 10 + d3, then the four.
+      const uint64_t pairs = (v * 10 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+      mantissa = mantissa * 10000 + (pairs & 0xFFFF) * 100 + (pairs >> 32);
+    }
+  }
+  for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) mantissa = mantissa * 10 + DigitValue(s[i]);
+}
+
+}  // namespace
 
 double ReadFloat(std::u16string_view s) {
   // A decimal whose digits, read as an integer, stay below 2^53 and that has at
@@ -28,11 +55,11 @@ double ReadFloat(std::u16string_view s) {
   uint64_t mantissa = 0;
   int32_t digits = 0;
   int32_t scale = 0;
-  for (; i < size && IsDigit(s[i]); ++i, ++digits) mantissa = mantissa * 10 + DigitValue(s[i]);
+  ReadDigits(s, i, mantissa, digits);
   if (i < size && s[i] == u'.') {
-    for (++i; i < size && IsDigit(s[i]); ++i, ++digits, --scale) {
-      mantissa = mantissa * 10 + DigitValue(s[i]);
-    }
+    const int32_t before = digits;
+    ReadDigits(s, ++i, mantissa, digits);
+    scale = before - digits;
   }
   // At most 19 digits cannot overflow the mantissa.
   if (i != size || digits == 0 || digits > 19 || mantissa >= kExactBelow ||
