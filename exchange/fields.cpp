@@ -1,5 +1,6 @@
 #include "exchange/fields.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cstring>
@@ -71,27 +72,44 @@ double ReadFloat(std::u16string_view s) {
 }
 
 const char16_t* TLineFields::Cut(const char16_t* p, const char16_t* end) {
-  // Room for all that can follow, so that no unit needs a test of its own; the
+  // Room for all that can follow, so that joining needs no test of its own; the
   // buffer keeps its size from line to line.
   const auto room = static_cast<size_t>(end - p);
-  if (text_.size() < room) text_.resize(room);
+  if (joined_.size() < room) joined_.resize(room);
   struct Sink {
-    char16_t* out;
-    size_t* start;
-    size_t length = 0;
+    std::u16string_view* fields;
+    char16_t* joined;
+    size_t used = 0;
     int32_t current = 0;
+    bool copied = false;  // the current field stands in joined
 
-    void Keep(char16_t c) { out[length++] = c; }
+    void Keep(const char16_t* from, const char16_t* to) {
+      std::u16string_view& field = fields[current];
+      if (field.empty() && !copied) {
+        field = std::u16string_view(from, static_cast<size_t>(to - from));
+      } else if (!copied && field.data() + field.size() == from) {
+        field = std::u16string_view(field.data(), field.size() + static_cast<size_t>(to - from));
+      } else {
+        if (!copied) {
+          std::copy(field.begin(), field.end(), joined + used);
+          field = std::u16string_view(joined + used, field.size());
+          copied = true;
+        }
+        std::copy(from, to, joined + used + field.size());
+        field = std::u16string_view(field.data(), field.size() + static_cast<size_t>(to - from));
+      }
+    }
     bool Split() {
       if (current == kMaxFields - 1) return false;
-      start[++current] = length;
+      if (copied) used += fields[current].size();
+      fields[++current] = {};
+      copied = false;
       return true;
     }
-  } sink{text_.data(), start_.data()};
-  start_[0] = 0;
+  } sink{fields_.data(), joined_.data()};
+  fields_[0] = {};
   p = CutFields(p, end, sink);
   n_ = sink.current + 1;
-  start_[n_] = sink.length;
   return p;
 }
 

@@ -22,6 +22,10 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "util/myfunc.h"
 #include "util/textfile.h"
 
@@ -51,42 +55,92 @@ constexpr bool IsLineEnd(uint32_t c) {
   return IsLineBreak(c) || c == kTextEnd;
 }
 
+namespace fields_detail {
+
+// Whether a unit is kept in a field while fields are split: neither blank, quote
+// mark, equals sign nor control character.
+constexpr bool IsPlain(uint32_t c) {
+  return c > ' ' && c != '"' && c != '=';
+}
+
+// The first unit at or after p that is not plain (or end). Eight UTF-16 units or
+// sixteen bytes at a time where SSE2 is there; unit by unit for the rest.
+template <typename Unit>
+const Unit* SkipPlain(const Unit* p, const Unit* const end) {
+#if defined(__SSE2__)
+  constexpr size_t kStep = 16 / sizeof(Unit);
+  if constexpr (sizeof(Unit) == 2) {
+    // Unsigned comparison through the sign bit.
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i blankFlipped = _mm_set1_epi16(static_cast<short>(0x8020));
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i equals = _mm_set1_epi16('=');
+    for (; end - p >= static_cast<ptrdiff_t>(kStep); p += kStep) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i plain = _mm_cmpgt_epi16(_mm_xor_si128(v, flip), blankFlipped);
+      const __m128i other = _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, equals));
+      const auto stop = static_cast<uint32_t>(_mm_movemask_epi8(
+                            _mm_andnot_si128(_mm_andnot_si128(other, plain), _mm_set1_epi8(-1)))) &
+                        0xFFFF;
+      if (stop != 0) return p + __builtin_ctz(stop) / 2;
+    }
+  }
+#endif
+  while (p < end && IsPlain(UnitCode(*p))) ++p;
+  return p;
+}
+
+// The first unit at or after p that is a control character (or end).
+template <typename Unit>
+const Unit* SkipText(const Unit* p, const Unit* const end) {
+  while (p < end && UnitCode(*p) >= ' ') ++p;
+  return p;
+}
+
+}  // namespace fields_detail
+
 // Cuts the line that starts at p, by the rules above, into sink's fields; returns
 // where it ended: at a line break or NUL unit, or at end. The one cutting of a line,
-// for every reading of the file. Sink offers Keep(unit), which adds a unit to the
-// current field, and Split(), which starts the next field and is false when no
-// further field is taken (the rest of the line is then dropped).
+// for every reading of the file. Sink offers Keep(from, to), which adds the units
+// [from, to) to the current field, and Split(), which starts the next field and is
+// false when no further field is taken (the rest of the line is then dropped).
 template <typename Unit, typename Sink>
 const Unit* CutFields(const Unit* p, const Unit* const end, Sink& sink) {
+  using namespace fields_detail;
   bool empty = true;  // the current field holds nothing yet
-  // Splitting fields: most units are neither blank, quote mark, equals sign nor
-  // control character and are simply kept.
-  for (; p < end; ++p) {
-    const uint32_t c = UnitCode(*p);
-    if (c > ' ' && c != '"' && c != '=') {
-      sink.Keep(*p);
+  // Splitting fields: most units are plain and simply kept, in runs.
+  while (p < end) {
+    const Unit* const run = p;
+    p = SkipPlain(p, end);
+    if (p > run) {
+      sink.Keep(run, p);
       empty = false;
-    } else if (IsBlank(c)) {
-      if (empty) continue;  // runs of blanks count as one
-      if (!sink.Split()) {
-        while (p < end && !IsLineEnd(UnitCode(*p))) ++p;
-        return p;
+      if (p == end) break;
+    }
+    const uint32_t c = UnitCode(*p);
+    if (IsBlank(c)) {
+      if (!empty) {  // runs of blanks count as one
+        if (!sink.Split()) {
+          while (p < end && !IsLineEnd(UnitCode(*p))) ++p;
+          return p;
+        }
+        empty = true;
       }
-      empty = true;
+      ++p;
     } else if (c == '"' || c == '=') {
-      if (c == '=') sink.Keep(*p);
+      if (c == '=') sink.Keep(p, p + 1);
       // The rest of the line is the current field, control characters left out.
       for (++p; p < end; ++p) {
-        const uint32_t rest = UnitCode(*p);
-        if (rest >= ' ') {
-          sink.Keep(*p);
-        } else if (IsLineEnd(rest)) {
-          break;
-        }
+        const Unit* const text = p;
+        p = SkipText(p, end);
+        if (p > text) sink.Keep(text, p);
+        if (p == end || IsLineEnd(UnitCode(*p))) break;
       }
       return p;
     } else if (IsLineEnd(c)) {
       break;
+    } else {
+      ++p;  // another control character, dropped
     }
   }
   return p;
@@ -107,8 +161,9 @@ bool CutLines(const Unit* p, const Unit* const end, Fields& fields, Take&& take)
   return true;
 }
 
-// One line cut into fields. The fields stand one after another in a buffer that is
-// reused from line to line: field k is text[start[k] .. start[k + 1]).
+// One line cut into fields. A field is a view of the text it was cut from, valid as
+// long as that text; a field that a dropped unit (a control character, the quote
+// mark) splits into pieces is joined in a buffer reused from line to line.
 class TLineFields {
  public:
   // Most fields a line is cut into; anything past the last field is dropped.
@@ -120,15 +175,14 @@ class TLineFields {
   int32_t n() const { return n_; }  // the field count, at least 1
   // Field k; empty past the last field.
   std::u16string_view operator[](int32_t k) const {
-    if (k >= n_) return {};
-    return std::u16string_view(text_.data() + start_[k], start_[k + 1] - start_[k]);
+    return k < n_ ? fields_[k] : std::u16string_view();
   }
   double F(int32_t k) const { return ReadFloat((*this)[k]); }
   int32_t I(int32_t k) const { return TextToInt((*this)[k]); }
 
  private:
-  std::u16string text_;
-  std::array<size_t, kMaxFields + 1> start_{};
+  std::u16string joined_;
+  std::array<std::u16string_view, kMaxFields> fields_{};
   int32_t n_ = 0;
 };
 

@@ -28,10 +28,11 @@ class TFirstField {
     n_ = 1;
     return CutFields(p, end, *this);
   }
-  void Keep(Unit c) {
+  void Keep(const Unit* from, const Unit* to) {
     if (n_ > 1) return;
-    if (size_ < kKept) first_[size_] = c;
-    ++size_;
+    for (; from < to; ++from, ++size_) {
+      if (size_ < kKept) first_[size_] = *from;
+    }
   }
   bool Split() {
     if (n_ == TLineFields::kMaxFields) return false;
