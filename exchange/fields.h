@@ -38,13 +38,6 @@ namespace k482 {
 // the same bits for every text, and neither depends on the width of long double.
 double ReadFloat(std::u16string_view s);
 
-// The unit c of any code-unit type (a byte of an ASCII-compatible encoding or a
-// UTF-16 unit) as a number.
-template <typename Unit>
-constexpr uint32_t UnitCode(Unit c) {
-  return static_cast<std::make_unsigned_t<Unit>>(c);
-}
-
 // A blank separates fields.
 constexpr bool IsBlank(uint32_t c) {
   return c == ' ' || c == '\t';

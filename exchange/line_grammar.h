@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "exchange/codes.h"
+#include "util/textfile.h"
 
 namespace k482 {
 
@@ -259,17 +260,11 @@ constexpr bool RowsMatchInKeyOrder() {
 }
 static_assert(RowsMatchInKeyOrder());
 
-// The unit c of any code-unit type, as a number.
-template <typename Unit>
-constexpr uint32_t Code(Unit c) {
-  return static_cast<std::make_unsigned_t<Unit>>(c);
-}
-
 template <typename Unit>
 constexpr bool Matches(const TLineRow& row, std::basic_string_view<Unit> f0) {
   const auto equal = [&](size_t at) {
     for (size_t i = 0; i < row.keyword.size(); ++i) {
-      if (Code(f0[at + i]) != row.keyword[i]) return false;
+      if (UnitCode(f0[at + i]) != row.keyword[i]) return false;
     }
     return true;
   };
@@ -297,10 +292,10 @@ template <typename Unit>
 constexpr bool MayBeKeyword(std::basic_string_view<Unit> f0) {
   using namespace grammar_detail;
   if (f0.empty()) return false;
-  const uint32_t first = Code(f0[0]);
+  const uint32_t first = UnitCode(f0[0]);
   if (first < kUnits && kUnitSet.first[first]) return true;
   for (const Unit c : f0) {
-    if (Code(c) < kUnits && kUnitSet.anywhere[Code(c)]) return true;
+    if (UnitCode(c) < kUnits && kUnitSet.anywhere[UnitCode(c)]) return true;
   }
   return false;
 }
@@ -315,8 +310,8 @@ constexpr const TLineRow* LineRowFor(std::basic_string_view<Unit> f0, int32_t fi
     if (row.match != kAnywhere) break;  // they stand first
     if (fields >= row.minFields && fields <= row.maxFields && Matches(row, f0)) return &row;
   }
-  const uint32_t first = Code(f0[0]);
-  const uint32_t second = f0.size() > 1 ? Code(f0[1]) : 0;
+  const uint32_t first = UnitCode(f0[0]);
+  const uint32_t second = f0.size() > 1 ? UnitCode(f0[1]) : 0;
   if (first >= kUnits || second >= kUnits) return nullptr;
   const size_t key = first * kUnits + second;
   for (size_t i = kKeyRows.start[key]; i < kKeyRows.start[key + 1]; ++i) {
