@@ -108,45 +108,19 @@ void DecodeOnly(benchmark::State& state) {
                           static_cast<int64_t>(file.bytes.size()));
 }
 
-// Both measured in the same iteration, so that the ratio does not depend on what
-// else the machine does between two benchmarks.
-void ReadVsDecode(benchmark::State& state) {
+// The model read of the file of state.range(0) entities and a floor, both measured
+// in the same iteration, so that the ratio does not depend on what else the machine
+// does between two benchmarks. floor(file) is false when it failed.
+template <typename Floor>
+void ReadBeside(benchmark::State& state, const std::string& floorName, Floor&& floor) {
   using Clock = std::chrono::steady_clock;
-  const auto entities = static_cast<int32_t>(state.range(0));
-  const BenchFiles::File& file = Files().Get(entities, false);
+  const BenchFiles::File& file = Files().Get(static_cast<int32_t>(state.range(0)), false);
   double readSeconds = 0;
-  double decodeSeconds = 0;
+  double floorSeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    std::u16string text = platform::DecodeAnsi(file.bytes);
-    benchmark::DoNotOptimize(text.data());
-    const auto t1 = Clock::now();
-    TDrawData d;
-    d.OpenTempFile(file.path);
-    benchmark::DoNotOptimize(d.EntN);
-    const auto t2 = Clock::now();
-    decodeSeconds += std::chrono::duration<double>(t1 - t0).count();
-    readSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["read_ms"] = readSeconds / n * 1e3;
-  state.counters["decode_ms"] = decodeSeconds / n * 1e3;
-  state.counters["ratio"] = readSeconds / decodeSeconds;
-}
-
-#if defined(__unix__)
-void ReadVsIconv(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  const auto entities = static_cast<int32_t>(state.range(0));
-  const BenchFiles::File& file = Files().Get(entities, false);
-  const std::string path(file.path.begin(), file.path.end());  // the scratch path is ASCII
-  const std::string iconv = "iconv -f CP932 -t UTF-16LE '" + path + "' > /dev/null";
-  double readSeconds = 0;
-  double iconvSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    if (std::system(iconv.c_str()) != 0) {
-      state.SkipWithError("iconv failed");
+    if (!floor(file)) {
+      state.SkipWithError((floorName + " failed").c_str());
       break;
     }
     const auto t1 = Clock::now();
@@ -154,13 +128,30 @@ void ReadVsIconv(benchmark::State& state) {
     d.OpenTempFile(file.path);
     benchmark::DoNotOptimize(d.EntN);
     const auto t2 = Clock::now();
-    iconvSeconds += std::chrono::duration<double>(t1 - t0).count();
+    floorSeconds += std::chrono::duration<double>(t1 - t0).count();
     readSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["read_ms"] = readSeconds / n * 1e3;
-  state.counters["iconv_ms"] = iconvSeconds / n * 1e3;
-  state.counters["ratio"] = readSeconds / iconvSeconds;
+  state.counters[floorName + "_ms"] = floorSeconds / n * 1e3;
+  state.counters["ratio"] = readSeconds / floorSeconds;
+}
+
+void ReadVsDecode(benchmark::State& state) {
+  ReadBeside(state, "decode", [](const BenchFiles::File& file) {
+    std::u16string text = platform::DecodeAnsi(file.bytes);
+    benchmark::DoNotOptimize(text.data());
+    return true;
+  });
+}
+
+#if defined(__unix__)
+void ReadVsIconv(benchmark::State& state) {
+  ReadBeside(state, "iconv", [](const BenchFiles::File& file) {
+    const std::string path(file.path.begin(), file.path.end());  // the scratch path is ASCII
+    const std::string iconv = "iconv -f CP932 -t UTF-16LE '" + path + "' > /dev/null";
+    return std::system(iconv.c_str()) == 0;
+  });
 }
 BENCHMARK(ReadVsIconv)
     ->Arg(100'000)
