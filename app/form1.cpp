@@ -112,8 +112,9 @@ void TForm1::FormShow() {
   view_.SetStatus(u"");
   OKflag = false;
   Drw = std::make_unique<TDrawData>();
-  // A file that cannot be read leaves the model empty, and OK then finds nothing to
-  // tally; a drawing read in part would give a table that lacks its rest.
+  // How the reading ended is kept for OK: a file that is missing or cannot be read,
+  // and memory running out (a drawing read in part would give a table that lacks
+  // its rest), are told then instead of a table.
   drawingRead_ = Drw->OpenTempFileResult(programFolder_ + std::u16string(kTempFileName));
   Drw->S_Init();
   dialogFolder_ = sgpath;

@@ -4,11 +4,14 @@
 // code page, Shift_JIS here; 1: UTF-8 with the mark) read into a fresh model.
 // DecodeOnly: only decoding the same bytes to UTF-16 with the same converter, the
 // floor that reading cannot go below. ReadVsDecode reports the ratio of the two
-// for the same file, measured side by side ("ratio" counter).
+// for the same file, measured side by side ("ratio" counter). ReadVsIconv does the
+// same against `iconv -f CP932 -t UTF-16LE` of the file, a process of its own whose
+// output is thrown away (POSIX only): the decode floor the goals are stated in.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -105,31 +108,57 @@ void DecodeOnly(benchmark::State& state) {
                           static_cast<int64_t>(file.bytes.size()));
 }
 
-// Both measured in the same iteration, so that the ratio does not depend on what
-// else the machine does between two benchmarks.
-void ReadVsDecode(benchmark::State& state) {
+// The model read of the file of state.range(0) entities and a floor, both measured
+// in the same iteration, so that the ratio does not depend on what else the machine
+// does between two benchmarks. floor(file) is false when it failed.
+template <typename Floor>
+void ReadBeside(benchmark::State& state, const std::string& floorName, Floor&& floor) {
   using Clock = std::chrono::steady_clock;
-  const auto entities = static_cast<int32_t>(state.range(0));
-  const BenchFiles::File& file = Files().Get(entities, false);
+  const BenchFiles::File& file = Files().Get(static_cast<int32_t>(state.range(0)), false);
   double readSeconds = 0;
-  double decodeSeconds = 0;
+  double floorSeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    std::u16string text = platform::DecodeAnsi(file.bytes);
-    benchmark::DoNotOptimize(text.data());
+    if (!floor(file)) {
+      state.SkipWithError((floorName + " failed").c_str());
+      break;
+    }
     const auto t1 = Clock::now();
     TDrawData d;
     d.OpenTempFile(file.path);
     benchmark::DoNotOptimize(d.EntN);
     const auto t2 = Clock::now();
-    decodeSeconds += std::chrono::duration<double>(t1 - t0).count();
+    floorSeconds += std::chrono::duration<double>(t1 - t0).count();
     readSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["read_ms"] = readSeconds / n * 1e3;
-  state.counters["decode_ms"] = decodeSeconds / n * 1e3;
-  state.counters["ratio"] = readSeconds / decodeSeconds;
+  state.counters[floorName + "_ms"] = floorSeconds / n * 1e3;
+  state.counters["ratio"] = readSeconds / floorSeconds;
 }
+
+void ReadVsDecode(benchmark::State& state) {
+  ReadBeside(state, "decode", [](const BenchFiles::File& file) {
+    std::u16string text = platform::DecodeAnsi(file.bytes);
+    benchmark::DoNotOptimize(text.data());
+    return true;
+  });
+}
+
+#if defined(__unix__)
+void ReadVsIconv(benchmark::State& state) {
+  ReadBeside(state, "iconv", [](const BenchFiles::File& file) {
+    const std::string path(file.path.begin(), file.path.end());  // the scratch path is ASCII
+    const std::string iconv = "iconv -f CP932 -t UTF-16LE '" + path + "' > /dev/null";
+    return std::system(iconv.c_str()) == 0;
+  });
+}
+BENCHMARK(ReadVsIconv)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->ArgName("entities")
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK(OpenTempFile)
     ->ArgsProduct({{10'000, 1'000'000}, {0, 1}})

@@ -4,12 +4,13 @@
 #include <system_error>
 #include <utility>
 
+#include "exchange/fields.h"
+
 namespace k482 {
 
 namespace {
 
-// Bytes decoded and read as lines at a time, and bytes asked of the file at once.
-constexpr size_t kBlockBytes = size_t{1} << 20;
+// Bytes asked of the file at once.
 constexpr size_t kReadBytes = size_t{64} << 10;
 
 }  // namespace
@@ -19,7 +20,7 @@ bool TBlockReader::Next(std::string& block) {
   carry_.clear();
   size_t searched = block.size();  // what follows the last break has no break
   while (!ended_) {
-    Fill(block, block.size() + kBlockBytes);
+    Fill(block, block.size() + blockBytes_);
     if (failed_) return false;
     if (!started_) {
       started_ = true;
@@ -61,12 +62,12 @@ size_t TBlockReader::BreakEnd(std::string_view block, size_t from) const {
     for (size_t i = block.size() & ~size_t{1}; i > (from & ~size_t{1});) {
       i -= 2;
       const auto unitLow = static_cast<unsigned char>(block[i + low]);
-      if (block[i + 1 - low] == 0 && (unitLow == '\r' || unitLow == '\n')) return i + 2;
+      if (block[i + 1 - low] == 0 && IsLineBreak(unitLow)) return i + 2;
     }
   } else {
     for (size_t i = block.size(); i > from;) {
       --i;
-      if (block[i] == '\r' || block[i] == '\n') return i + 1;
+      if (IsLineBreak(static_cast<unsigned char>(block[i]))) return i + 1;
     }
   }
   return std::string::npos;
@@ -78,7 +79,25 @@ TDecodedBlocks::~TDecodedBlocks() {
 
 void TDecodedBlocks::Fill(Slot& slot) {
   slot.read = blocks_.Next(slot.bytes);
-  if (slot.read) DecodeBytes(slot.bytes, blocks_.encoding(), slot.text);
+  if (!slot.read) {
+    // The file ended (or reading failed) after a block whose last line was
+    // carried: that line, unfinished, is the last block.
+    slot.read = !carry_.empty();
+    slot.text.swap(carry_);
+    carry_.clear();
+    return;
+  }
+  DecodeBytes(slot.bytes, blocks_.encoding(), slot.text);
+  // Nearly always the block ends with a line end and nothing is carried.
+  if (!carry_.empty()) {
+    slot.text.insert(0, carry_);
+    carry_.clear();
+  }
+  if (blocks_.ended()) return;
+  size_t kept = slot.text.size();
+  while (kept > 0 && !IsLineEnd(slot.text[kept - 1])) --kept;
+  carry_.assign(slot.text, kept);
+  slot.text.resize(kept);
 }
 
 const std::u16string* TDecodedBlocks::Next() {

@@ -570,7 +570,9 @@ class TDrawData {
   int32_t w_PtCol = 1;
   int32_t w_SlCol = 0;
 
-  void ReadTempLine(std::u16string_view line);
+  // Reads the lines of text, decoded, the way OpenTempFile reads each decoded block
+  // of a file: for the tests, without a file.
+  void ReadTempText(std::u16string_view text);
   // Text type, sizes, colour, "cc" value and font of a new text from the working
   // attributes: what the reader stores and what the adders add.
   void FillNewText(TEntText& txt) const;

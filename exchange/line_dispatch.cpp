@@ -21,10 +21,6 @@ namespace {
 
 using View = std::u16string_view;
 
-bool StartsWith(View text, View prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // Layer group or layer: the one hexadecimal digit at position 2 of the keyword
 // field; 0 when it is missing or not a hexadecimal digit.
 int32_t LayerDigit(View f0) {
@@ -48,27 +44,6 @@ View Mid(View text, size_t index, ptrdiff_t count) {
 ptrdiff_t Find(View sub, View text) {
   const size_t p = text.find(sub);
   return p == View::npos ? -1 : static_cast<ptrdiff_t>(p);
-}
-
-// Whether a keyword row may take a line with this first field: every keyword
-// begins with one of these characters, and "file=" may stand anywhere in it. The
-// other lines (most of them are lines of four numbers) go straight to the last rows.
-bool MayBeKeyword(View f0) {
-  switch (f0.empty() ? u'\0' : f0[0]) {
-    case u'#':
-    case u'B':
-    case u'b':
-    case u'c':
-    case u'h':
-    case u'l':
-    case u'm':
-    case u'p':
-    case u's':
-    case u'z':
-      return true;
-    default:
-      return f0.find(u'=') != View::npos;
-  }
 }
 
 // What the solids bounded by an arc ("sc", "se") and the ring-shaped ones ("so",
@@ -111,101 +86,103 @@ void TLineDispatch::Apply(const TLineFields& f, TPassNames& entities) {
 
 template <class Entities>
 void TLineDispatch::ApplyTo(const TLineFields& f, Entities& entities) {
-  const View f0 = f[0];
-  if (f.n() == 1 && f0.empty()) return;
-  if (!MayBeKeyword(f0)) {
-    if (f.n() == kLineEntityFields) Line4(f, entities);
+  using enum TLineAction;
+  const int32_t n = f.n();
+  if (n == 1 && f[0].empty()) return;
+  const TLineRow* row = LineRowFor(f[0], n);
+  if (row == nullptr) {
+    if (n == kLineEntityFields) Line4(f, entities);
     return;
   }
-  // Entity lines, nearly all of a file, are tried first: no earlier row takes an
-  // entity keyword.
-  if (f0.size() == 2) {
-    if (const TEntityRow* row = EntityRowFor(EntityRowsOf(f0[0], f0[1]), f.n())) {
-      Entity(*row, f, entities);
-      return;
-    }
+  switch (row->action) {
+    case kEntity:
+      return Entity(*row, f, entities);
+    case kDrawingFile:
+    case kAxisAngle:
+    case kGroupScales:
+    case kPaperSize:
+    case kTextTypes:
+    case kDimensions:
+    case kArea:
+    case kPalette:
+      return Header(row->action, f);
+    case kGroupName:
+    case kLayerName:
+    case kGroup:
+    case kLayer:
+      return Layer(row->action, f);
+    case kColour:
+    case kLineType:
+    case kWidth:
+    case kFont:
+    case kTextType:
+    case kSpacing:
+    case kAttrBit:
+    case kPointColour:
+      return Attr(row->action, f);
+    case kPolyline:
+    case kDimensionMode:
+    case kEndModes:
+    case kIndicatedPoint:
+    case kPointNumber:
+      return Mode(row->action, f);
   }
-  if (Header(f) || Layer(f) || Attr(f) || Mode(f)) return;
-  if (f.n() == kLineEntityFields) Line4(f, entities);
 }
 
-bool TLineDispatch::Header(const TLineFields& f) {
+void TLineDispatch::Header(TLineAction action, const TLineFields& f) {
+  using enum TLineAction;
   TDrawData& d = d_;
   const View f0 = f[0];
-  const int32_t n = f.n();
-  if (f0.find(u"file=") != View::npos) {
+  if (action == kDrawingFile) {
     d.ZumenFile.assign(From(f0, 5));
-    return true;
-  }
-  if (f0 == u"hk" && n >= 2) {
+  } else if (action == kAxisAngle) {
     d.Jikukaku = f.F(1);
-    return true;
-  }
-  if (f0 == u"hs" && n >= 17) {
+  } else if (action == kGroupScales) {
     for (int32_t g = 0; g < 16; ++g) d.LGrpScale[g] = f.F(g + 1);
-    return true;
-  }
-  if (f0 == u"hzs" && n >= 3) {
+  } else if (action == kPaperSize) {
     d.ZumenXsize = f.F(1);
     d.ZumenYsize = f.F(2);
-    return true;
-  }
-  if (n >= 11 && f0.size() == 3 && StartsWith(f0, u"hc")) {
+  } else if (action == kTextTypes) {
+    // "hcw", "hch", "hcd", "hcc": the third unit names the value of each kind.
     const char16_t which = f0[2];
-    if (which == u'w' || which == u'h' || which == u'd' || which == u'c') {
-      for (int32_t k = 1; k <= 10; ++k) {
-        TMojiType& type = d.Mojisyu[k];
-        switch (which) {
-          case u'w':
-            type.w = f.F(k);
-            break;
-          case u'h':
-            type.h = f.F(k);
-            break;
-          case u'd':
-            type.d = f.F(k);
-            break;
-          default:
-            type.col = f.I(k);
-            break;
-        }
+    for (int32_t k = 1; k <= 10; ++k) {
+      TMojiType& type = d.Mojisyu[k];
+      if (which == u'w') {
+        type.w = f.F(k);
+      } else if (which == u'h') {
+        type.h = f.F(k);
+      } else if (which == u'd') {
+        type.d = f.F(k);
+      } else {
+        type.col = f.I(k);
       }
-      return true;
     }
-  }
-  if (f0 == u"bz") {
+  } else if (action == kDimensions) {
     d.Zusun = true;
-    return true;
-  }
-  if (f0 == u"hn" && n >= 5) {
+  } else if (action == kArea) {
     d.AreaX1 = f.F(1);
     d.AreaY1 = f.F(2);
     d.AreaX2 = f.F(3);
     d.AreaY2 = f.F(4);
-    return true;
-  }
-  if (f0 == u"hrgb" && n >= 9) {
+  } else {  // kPalette
     // RGB holds its values at 1..size - 1; further values are ignored.
-    const int32_t last = std::min(n - 1, static_cast<int32_t>(d.RGB.size()) - 1);
+    const int32_t last = std::min(f.n() - 1, static_cast<int32_t>(d.RGB.size()) - 1);
     for (int32_t k = 1; k <= last; ++k) d.RGB[k] = f.I(k);
-    return true;
   }
-  return false;
 }
 
-bool TLineDispatch::Layer(const TLineFields& f) {
+void TLineDispatch::Layer(TLineAction action, const TLineFields& f) {
   TDrawData& d = d_;
   const View f0 = f[0];
   const bool groupInRange = IsLayerNumber(d.w_LGrp);
   const bool layerInRange = IsLayerNumber(d.w_Lay);
-  const bool groupName = StartsWith(f0, u"lgn");
-  if (groupName || StartsWith(f0, u"lyn")) {
+  if (action == TLineAction::kGroupName || action == TLineAction::kLayerName) {
     // The name is the value after the keyword and the further fields joined again
     // with single blanks. A name read while the working group or layer lies outside
     // the tables (possible after attribute commands) is dropped.
     std::u16string name(From(f0, 3));
     for (int32_t k = 1; k < f.n(); ++k) name.append(1, u' ').append(f[k]);
-    if (groupName) {
+    if (action == TLineAction::kGroupName) {
       if (groupInRange && d.w_LGrp < static_cast<int32_t>(d.LGrpName.size())) {
         d.LGrpName[d.w_LGrp] = std::move(name);
       }
@@ -213,21 +190,17 @@ bool TLineDispatch::Layer(const TLineFields& f) {
       const int32_t index = d.w_LGrp * kLayerCount + d.w_Lay;
       if (index < static_cast<int32_t>(d.LayName.size())) d.LayName[index] = std::move(name);
     }
-    return true;
+    return;
   }
-  if (StartsWith(f0, u"lg")) {
-    const int32_t b = LayerDigit(f0);
+  const int32_t b = LayerDigit(f0);
+  if (action == TLineAction::kGroup) {
     if (d.w_FlgLGrp) {
       d.CurLGrp = b;
       d.w_FlgLGrp = false;
     }
     d.w_LGrp = b;
     if (f.n() >= 2 && b < static_cast<int32_t>(d.LGrpStat.size())) d.LGrpStat[b] = f.I(1);
-    d.w_CrvFl = false;
-    return true;
-  }
-  if (StartsWith(f0, u"ly")) {
-    const int32_t b = LayerDigit(f0);
+  } else {
     if (d.w_FlgLay) {
       d.CurLay = b;
       d.w_FlgLay = false;
@@ -237,16 +210,15 @@ bool TLineDispatch::Layer(const TLineFields& f) {
       const int32_t index = d.w_LGrp * kLayerCount + b;
       if (index < static_cast<int32_t>(d.LayStat.size())) d.LayStat[index] = f.I(1);
     }
-    d.w_CrvFl = false;
-    return true;
   }
-  return false;
+  d.w_CrvFl = false;
 }
 
-bool TLineDispatch::Attr(const TLineFields& f) {
+void TLineDispatch::Attr(TLineAction action, const TLineFields& f) {
+  using enum TLineAction;
   TDrawData& d = d_;
   const View f0 = f[0];
-  if (StartsWith(f0, u"lc")) {
+  if (action == kColour) {
     const int32_t b = TextToInt(From(f0, 2));
     if (d.w_FlgCol) {
       d.CurCol = b;
@@ -254,14 +226,14 @@ bool TLineDispatch::Attr(const TLineFields& f) {
     }
     d.w_Col = b;
     if (b == kSolidColour && f.n() >= 2) d.w_SlCol = f.I(1);
-  } else if (StartsWith(f0, u"lt")) {
+  } else if (action == kLineType) {
     const int32_t b = TextToInt(From(f0, 2));
     if (d.w_FlgLtp) {
       d.CurLtp = b;
       d.w_FlgLtp = false;
     }
     d.w_Ltp = b;
-  } else if (StartsWith(f0, u"lw")) {
+  } else if (action == kWidth) {
     const int32_t b = TextToInt(From(f0, 2));
     if (d.w_FlgWid) {
       d.CurWid = b;
@@ -269,11 +241,11 @@ bool TLineDispatch::Attr(const TLineFields& f) {
     }
     d.w_Wid = b;
     d.WidF = true;
-  } else if (StartsWith(f0, u"cn$")) {
+  } else if (action == kFont) {
     const View font = From(f0, 3);
     if (d.CurFont.empty()) d.CurFont.assign(font);
     d.w_Font.assign(font);
-  } else if (StartsWith(f0, u"cn")) {
+  } else if (action == kTextType) {
     const int32_t b = TextToInt(From(f0, 2));
     const bool freeSize = b == 0 && f.n() >= 5;
     if (d.w_FlgMjs) {
@@ -293,45 +265,36 @@ bool TLineDispatch::Attr(const TLineFields& f) {
       d.w_MjsD = f.F(3);
       d.w_MjsC = f.I(4);
     }
-  } else if (StartsWith(f0, u"cc")) {
+  } else if (action == kSpacing) {
     // One decimal digit 0..kMaxMbs after the keyword; anything else gives 0.
     const char16_t c = f0.size() > 2 ? f0[2] : u'\0';
     d.w_Mbs = IsDigit(c) && DigitValue(c) <= kMaxMbs ? DigitValue(c) : 0;
-  } else if (f0.size() == 2 && f0[0] == u'z' && IsDigit(f0[1]) && DigitValue(f0[1]) >= 1 &&
-             DigitValue(f0[1]) <= kAttrLineCount) {
+  } else if (action == kAttrBit) {
     // Attribute bits belong to the next entity and leave polyline mode alone: "z1"
     // sets bit 1, "z5" bit 16.
     d.w_Attr |= 1 << (DigitValue(f0[1]) - 1);
-    return true;
-  } else if (StartsWith(f0, u"pn")) {
+    return;
+  } else {  // kPointColour
     d.w_PtCol = TextToInt(From(f0, 2));
-  } else {
-    return false;
   }
   d.w_CrvFl = false;
-  return true;
 }
 
-bool TLineDispatch::Mode(const TLineFields& f) {
+void TLineDispatch::Mode(TLineAction action, const TLineFields& f) {
+  using enum TLineAction;
   TDrawData& d = d_;
   const View f0 = f[0];
-  if (f0 == u"pl") {
+  if (action == kPolyline) {
     ++d.w_CrvNo;
     d.w_CrvFl = true;
     d.w_DimFl = false;
-    return true;
-  }
-  if (f0 == u"msg") {
+  } else if (action == kDimensionMode) {
     d.w_DimFl = true;
     d.w_CrvFl = false;
-    return true;
-  }
-  if (f0 == u"#") {
+  } else if (action == kEndModes) {
     d.w_CrvFl = false;
     d.w_DimFl = false;
-    return true;
-  }
-  if (StartsWith(f0, u"hp") && f.n() >= 3) {
+  } else if (action == kIndicatedPoint) {
     // "hp<number>[marker]": the last marker of the list found anywhere in the field
     // decides both the state and where the number ends.
     static constexpr std::array<View, 4> kMarkers = {u"-", u"ln", u"ci", u"ch"};
@@ -349,31 +312,27 @@ bool TLineDispatch::Mode(const TLineFields& f) {
       d.IPoints[k] = TIndPoint{true, f.F(1), f.F(2), sta};
       ++d.IPointN;
     }
-    return true;
-  }
-  if (StartsWith(f0, u"hhp")) {
+  } else {  // kPointNumber, "hhp"
     ptrdiff_t length = static_cast<ptrdiff_t>(f0.size());
     for (const View marker : {View(u"ln"), View(u"ci"), View(u"ch")}) {
       const ptrdiff_t p = Find(marker, f0);
       if (p >= 3) length = p - 3;
     }
     d.w_IPNo = TextToInt(Mid(f0, 3, length));
-    return true;
   }
-  return false;
 }
 
-void TLineDispatch::Entity(const TEntityRow& row, const TLineFields& f, TStoreEntities&) {
+void TLineDispatch::Entity(const TLineRow& row, const TLineFields& f, TStoreEntities&) {
   TDrawData& d = d_;
-  switch (row.kind) {
-    case kKindCircle: {
+  switch (row.make) {
+    case TEntityMake::kCircle: {
       TEntCircle& c = AppendEntity(d, kKindCircle, d.EntCirc, d.EntCircN);
       c.cx = f.F(1);
       c.cy = f.F(2);
       c.cr = f.F(3);
       break;
     }
-    case kKindArc: {
+    case TEntityMake::kArc: {
       TEntArc& a = AppendEntity(d, kKindArc, d.EntArc, d.EntArcN);
       a.cx = f.F(1);
       a.cy = f.F(2);
@@ -384,17 +343,17 @@ void TLineDispatch::Entity(const TEntityRow& row, const TLineFields& f, TStoreEn
       a.ka = f.F(7);
       break;
     }
-    case kKindText:
+    case TEntityMake::kText:
       Text(f, row.textKind);
       break;
-    case kKindPoint: {
+    case TEntityMake::kPoint: {
       TEntPnt& p = AppendEntity(d, kKindPoint, d.EntPnt, d.EntPntN);
       p.px = f.F(1);
       p.py = f.F(2);
       p.att.Col = d.w_PtCol;
       break;
     }
-    case kKindMark: {
+    case TEntityMake::kMark: {
       TEntMark& m = AppendEntity(d, kKindMark, d.EntMark, d.EntMarkN);
       m.px = f.F(1);
       m.py = f.F(2);
@@ -404,42 +363,35 @@ void TLineDispatch::Entity(const TEntityRow& row, const TLineFields& f, TStoreEn
       m.cod = f.I(5);
       break;
     }
-    case kKindBlock: {
+    case TEntityMake::kBlock: {
       TEntBlk& b = AppendEntity(d, kKindBlock, d.EntBlk, d.EntBlkN);
       b.px = f.F(1);
       b.py = f.F(2);
       SetText(b.nam, f[3]);
       break;
     }
-    case kKindSolid2:
-    case kKindSolid3:
-    case kKindSolid4:
+    case TEntityMake::kSolid:
       Solid(f);
       break;
-    case kKindSolidC:
-    case kKindSolidE: {
+    case TEntityMake::kArcSolid: {
       TEntSldC& s = row.kind == kKindSolidC ? AppendEntity(d, kKindSolidC, d.EntSldC, d.EntSldCN)
                                             : AppendEntity(d, kKindSolidE, d.EntSldE, d.EntSldEN);
       FillArcSolid(s, d.w_SlCol, f);
       s.fl = f.I(8);
       break;
     }
-    case kKindSolidO:
-    case kKindSolidG: {
+    case TEntityMake::kRingSolid: {
       TEntSldD& s = row.kind == kKindSolidO ? AppendEntity(d, kKindSolidO, d.EntSldO, d.EntSldON)
                                             : AppendEntity(d, kKindSolidG, d.EntSldG, d.EntSldGN);
       FillArcSolid(s, d.w_SlCol, f);
       s.ri = f.F(8);
       break;
     }
-    case kKindLine:
-    case kKindDim:
-      break;  // no keyword of their own
   }
   EndLineBound();
 }
 
-void TLineDispatch::Entity(const TEntityRow& row, const TLineFields& f, TPassNames& entities) {
+void TLineDispatch::Entity(const TLineRow& row, const TLineFields& f, TPassNames& entities) {
   // A dimension's text is no text entity, and its string no name.
   const bool dimension = d_.w_DimFl && row.textKind == kDimTextKind;
   if (row.kind == kKindText && !dimension) {

@@ -1,7 +1,6 @@
 #pragma once
-// What each line of the exchange file does to the model: the first field is tested
-// against the rows of the header, layer, attribute and mode lines and against the
-// entity rows (exchange/line_grammar.h); the first row that takes the line acts.
+// What each line of the exchange file does to the model: the row of the grammar
+// (exchange/line_grammar.h) that takes the line acts by its action.
 //
 // The entity lines go to one of two consumers. The model keeps a record of each;
 // a names receiver gets the string of each text and the name of each block, and no
@@ -40,14 +39,14 @@ class TLineDispatch {
  private:
   template <class Entities>
   void ApplyTo(const TLineFields& f, Entities& entities);
-  // Each takes the line when one of its rows matches.
-  bool Header(const TLineFields& f);
-  bool Layer(const TLineFields& f);
-  bool Attr(const TLineFields& f);
-  bool Mode(const TLineFields& f);
+  // The line that a keyword row took, by the row's action.
+  void Header(TLineAction action, const TLineFields& f);
+  void Layer(TLineAction action, const TLineFields& f);
+  void Attr(TLineAction action, const TLineFields& f);
+  void Mode(TLineAction action, const TLineFields& f);
   // The line that a row of the entity grammar took.
-  void Entity(const TEntityRow& row, const TLineFields& f, TStoreEntities&);
-  void Entity(const TEntityRow& row, const TLineFields& f, TPassNames& entities);
+  void Entity(const TLineRow& row, const TLineFields& f, TStoreEntities&);
+  void Entity(const TLineRow& row, const TLineFields& f, TPassNames& entities);
   void Text(const TLineFields& f, int32_t kind);
   void Solid(const TLineFields& f);
   // A line of four fields that no row took: a line entity, or the dimension line.

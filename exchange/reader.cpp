@@ -38,6 +38,15 @@ bool SizeModel(TDrawData& d, platform::InputFile& file) {
   return true;
 }
 
+// Every line of text through the dispatch, its entities to `entities`; false when a
+// NUL character ended the text.
+template <class Entities>
+bool ApplyLines(std::u16string_view text, TLineFields& fields, TLineDispatch& dispatch,
+                Entities& entities) {
+  return CutLines(text.data(), text.data() + text.size(), fields,
+                  [&](const TLineFields& line) { dispatch.Apply(line, entities); });
+}
+
 // Every line of the file fn through the dispatch, its entities to `entities`.
 template <class Entities>
 TReadResult ReadLines(TDrawData& d, std::u16string_view fn, Entities& entities) try {
@@ -56,17 +65,7 @@ TReadResult ReadLines(TDrawData& d, std::u16string_view fn, Entities& entities) 
   // The mark names the encoding, also of a file that holds nothing after it.
   d.MojiCode = blocks.encoding() == TextEncoding::Utf8Bom;
   for (; text != nullptr; text = blocks.Next()) {
-    // Lines end at CR LF, CR or LF. Empty lines are ignored anyway, so a CR LF
-    // pair may simply be read as two breaks.
-    const char16_t* p = text->data();
-    const char16_t* const end = p + text->size();
-    while (p < end) {
-      const char16_t* const lineEnd = fields.CutNextLine(p, end);
-      if (lineEnd > p) dispatch.Apply(fields, entities);
-      if (lineEnd == end) break;
-      if (*lineEnd == u'\0') return TReadResult::Read;  // a NUL character ends the text
-      p = lineEnd + 1;
-    }
+    if (!ApplyLines(*text, fields, dispatch, entities)) return TReadResult::Read;
   }
   return blocks.failed() ? TReadResult::CannotRead : TReadResult::Read;
 } catch (const TReceiverFailed&) {
@@ -101,11 +100,11 @@ TReadResult TDrawData::ReadTempNamesResult(std::u16string_view fn, TNameReceiver
   return ReadLines(*this, fn, receiver);
 }
 
-void TDrawData::ReadTempLine(std::u16string_view line) {
+void TDrawData::ReadTempText(std::u16string_view text) {
   TLineFields fields;
-  fields.CutLine(line.data(), line.data() + line.size());
+  TLineDispatch dispatch(*this);
   TStoreEntities model;
-  TLineDispatch(*this).Apply(fields, model);
+  ApplyLines(text, fields, dispatch, model);
 }
 
 }  // namespace k482

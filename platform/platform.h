@@ -33,9 +33,11 @@ bool EscKeyDown();
 
 // --- memory --------------------------------------------------------------------
 // Offers the memory of a large array to be backed by large pages where the system
-// does that cheaply (Linux: transparent huge pages on request), so that filling it
-// takes a few faults instead of one per 4 KiB page. Only a hint: nothing else
-// changes, and nothing happens elsewhere.
+// does that cheaply (Linux: transparent huge pages on request, for the whole large
+// pages inside the array), so that filling it takes a few faults instead of one per
+// 4 KiB page. Only a hint: nothing else changes. The advice belongs to the pages,
+// not to the array: it outlives the array, and memory the allocator later hands
+// out from the same pages may be backed by large pages too.
 void AdviseLargePages(void* address, size_t bytes) noexcept;
 
 // --- files (paths are UTF-16 texts) ---------------------------------------------

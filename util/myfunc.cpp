@@ -19,17 +19,9 @@ size_t SkipSpaces(std::u16string_view text, size_t i) {
   return i;
 }
 
-// 10^n in extended precision by repeated squaring; exact up to 10^27.
-long double PowerOfTen(int64_t n) {
-  long double result = 1.0L;
-  long double base = 10.0L;
-  while (n > 0) {
-    if (n & 1) result *= base;
-    base *= base;
-    n >>= 1;
-  }
-  return result;
-}
+// Significant digits that TextToFloat hands on: rounding a decimal to the nearest
+// double never needs more than 767 of them, and one more that stands for the rest.
+constexpr size_t kKeptDigits = 800;
 
 // The digits of a finite, non-zero |x| rounded half up to at most 15 significant
 // digits, trailing zeros dropped: |x| = 0.d1 d2 ... dk * 10^exponent.
@@ -183,17 +175,25 @@ double TextToFloat(std::u16string_view text) {
     negative = text[i] == u'-';
     ++i;
   }
-  long double mantissa = 0.0L;
-  int64_t scale = 0;  // power of ten applied to the accumulated digits
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    mantissa = mantissa * 10.0L + static_cast<long double>(DigitValue(text[i]));
-  }
-  if (i < text.size() && text[i] == u'.') {
-    ++i;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      mantissa = mantissa * 10.0L + static_cast<long double>(DigitValue(text[i]));
-      --scale;
+  // The value is digits * 10^scale. Leading zeros are dropped; of the digits past
+  // the kept ones only whether one is not 0 counts (a 1 after the kept digits
+  // stands for them), which is all the rounding to a double needs.
+  std::array<char, kKeptDigits + 1 + 24> buffer;
+  size_t count = 0;
+  bool dropped = false;
+  int64_t scale = 0;
+  const auto take = [&](char16_t c) {
+    if (count == 0 && c == u'0') return;
+    if (count < kKeptDigits) {
+      buffer[count++] = static_cast<char>(c);
+    } else {
+      ++scale;
+      dropped = dropped || c != u'0';
     }
+  };
+  for (; i < text.size() && IsDigit(text[i]); ++i) take(text[i]);
+  if (i < text.size() && text[i] == u'.') {
+    for (++i; i < text.size() && IsDigit(text[i]); ++i, --scale) take(text[i]);
   }
   if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
     ++i;
@@ -211,17 +211,25 @@ double TextToFloat(std::u16string_view text) {
     scale += negativeExponent ? -exponent : exponent;
   }
   if (i != text.size()) return 0.0;
-
-  long double value = mantissa;
-  if (value != 0.0L) {
-    if (scale > 0) value *= PowerOfTen(scale);
-    if (scale < 0) value /= PowerOfTen(-scale);
+  if (count == 0) return negative ? -0.0 : 0.0;  // no digit, or zeros only
+  if (dropped) {
+    buffer[count++] = '1';
+    --scale;
   }
-  if (negative) value = -value;
-  const double result = static_cast<double>(value);
-  // A value beyond the range of a double is not a usable number.
-  if (!std::isfinite(result)) return 0.0;
-  return result;
+
+  // std::from_chars rounds the decimal to the nearest double directly, with no
+  // wider type in between: the same bits on every compiler.
+  buffer[count] = 'e';
+  char* const last =
+      std::to_chars(buffer.data() + count + 1, buffer.data() + buffer.size(), scale).ptr;
+  double value = 0.0;
+  const std::from_chars_result read = std::from_chars(buffer.data(), last, value);
+  if (read.ec == std::errc::result_out_of_range) {
+    // Too large is no usable number; too small is a zero of the text's sign.
+    return static_cast<int64_t>(count) + scale > 0 || !negative ? 0.0 : -0.0;
+  }
+  if (read.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  return negative ? -value : value;
 }
 
 std::u16string FloatToText(double x) {

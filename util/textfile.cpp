@@ -34,14 +34,14 @@ TextFileContent CutLines(std::string_view bytes) {
   TextFileContent content;
   const std::u16string decoded = DecodeText(bytes, &content.encoding);
   std::u16string_view text = decoded;
-  const size_t nul = text.find(u'\0');
+  const size_t nul = text.find(static_cast<char16_t>(kTextEnd));
   if (nul != std::u16string_view::npos) text = text.substr(0, nul);
 
   size_t start = 0;
   const size_t size = text.size();
   while (start < size) {
     size_t end = start;
-    while (end < size && text[end] != u'\r' && text[end] != u'\n') ++end;
+    while (end < size && !IsLineBreak(text[end])) ++end;
     content.lines.emplace_back(text.substr(start, end - start));
     if (end < size && text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n') {
       start = end + 2;

@@ -10,13 +10,30 @@
 // (the exchange-file reader).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace k482 {
 
 enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
+
+// The unit c of any code-unit type (a byte of an ASCII-compatible encoding or a
+// UTF-16 unit) as a number.
+template <typename Unit>
+constexpr uint32_t UnitCode(Unit c) {
+  return static_cast<std::make_unsigned_t<Unit>>(c);
+}
+
+// The line ends of every text file, the exchange file's included: a line ends at
+// CR LF, a lone CR or a lone LF, and a NUL code unit ends the whole text. For any
+// unit type: a byte of an ASCII-compatible encoding or a UTF-16 unit, as a number.
+constexpr bool IsLineBreak(uint32_t c) {
+  return c == '\r' || c == '\n';
+}
+constexpr uint32_t kTextEnd = 0;
 
 // How a whole-file function ended.
 enum class TextFileStatus {

@@ -7,14 +7,17 @@
 // selected entities stay in the drawing, so the answer holds only what is new: the
 // layer group and layer to draw on, the rectangle and the text.
 //
-// `k482-frame --version` prints the version of k482 it was built on.
+// `k482-frame --version` prints the version of k482 it was built on. A failure ends
+// the tool with status 1 and one line on standard error.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,19 +80,26 @@ Extent SelectedExtent(const k482::TDrawData& drw) {
   return e;
 }
 
-}  // namespace
+int Fail(const char* what) {
+  std::fprintf(stderr, "k482-frame: %s\n", what);
+  return 1;
+}
 
-int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "--version") {
-    std::printf("k482-frame %s\n", k482::kVersion);
-    return 0;
-  }
+int Frame() {
   std::u16string file = k482::platform::ProgramPath();
   file.erase(file.find_last_of(u"\\/") + 1);
   file += u"JWC_TEMP.TXT";
 
   k482::TDrawData drw;
-  if (!drw.OpenTempFile(file)) return 1;
+  switch (drw.OpenTempFileResult(file)) {
+    case k482::TReadResult::Read:
+      break;
+    case k482::TReadResult::OutOfMemory:
+      throw std::bad_alloc();
+    case k482::TReadResult::CannotRead:
+    case k482::TReadResult::ReceiverFailed:
+      return Fail("cannot read JWC_TEMP.TXT");
+  }
   drw.S_Init();  // the commands start from a known state, whatever the file set
   if (drw.EntN > 0) {
     const Extent e = SelectedExtent(drw);
@@ -104,5 +114,21 @@ int main(int argc, char** argv) {
     drw.S_Text(0, e.x1, e.y1, 1, 0, u"要素数 " + k482::IntToText(drw.EntN));
   }
   // Without commands the file says "hq": nothing to change.
-  return drw.SaveTempFile(file) ? 0 : 1;
+  return drw.SaveTempFile(file) ? 0 : Fail("cannot write JWC_TEMP.TXT");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--version") {
+    std::printf("k482-frame %s\n", k482::kVersion);
+    return 0;
+  }
+  try {
+    return Frame();
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  } catch (const std::length_error&) {
+    return Fail("out of memory");  // a size beyond any memory
+  }
 }

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "exchange/draw_data.h"
 #include "tests/cli/run_program.h"
@@ -32,12 +34,12 @@ struct Rect {
 class FrameTool : public ::testing::Test {
  protected:
   // Runs the tool on a drawing and reads back what it wrote.
-  test::Outcome Run(std::string_view drawing) {
+  test::Outcome Run(std::string_view drawing, std::optional<size_t> addressSpace = {}) {
     const fs::path program = test::BuiltProgram(K482_FRAME_EXE);
     const fs::path copy = folder_.path() / program.filename();
     fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
     if (!drawing.empty()) test::WriteBytes(File(), drawing);
-    return test::RunProgram({copy});
+    return test::RunProgram({copy}, addressSpace);
   }
 
   fs::path File() const { return folder_.path() / "JWC_TEMP.TXT"; }
@@ -131,7 +133,29 @@ TEST_F(FrameTool, AnEmptySelectionChangesNothing) {
 TEST_F(FrameTool, WithoutTheExchangeFileWritesNothing) {
   const test::Outcome o = Run("");
   EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "k482-frame: cannot read JWC_TEMP.TXT\n");
   EXPECT_FALSE(fs::exists(File()));
+}
+
+// A drawing too large for the memory the tool may take ends it with a message: an
+// address-space limit just above the least that starts the program.
+TEST_F(FrameTool, MemoryRunningOutIsTold) {
+#if !defined(__linux__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs RLIMIT_AS, and an address space without a sanitizer's shadow";
+#else
+  constexpr size_t kMiB = size_t{1} << 20;
+  const std::vector<fs::path> version = {test::BuiltProgram(K482_FRAME_EXE), "--version"};
+  size_t below = 0, least = 256;  // in MiB, as in the table command's test
+  while (least - below > 1) {
+    const size_t middle = (below + least) / 2;
+    (test::RunProgram(version, middle * kMiB).status == 0 ? least : below) = middle;
+  }
+  std::string drawing;
+  for (int i = 0; i < 400000; ++i) drawing += "0 0 1 1\r\n";
+  const test::Outcome o = Run(drawing, (least + 4) * kMiB);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "k482-frame: out of memory\n");
+#endif
 }
 
 TEST_F(FrameTool, VersionIsTheLibrarysVersion) {

@@ -37,7 +37,7 @@ struct TDrawDataTestAccess {
   static bool& DimFl(TDrawData& d) { return d.w_DimFl; }
   static int32_t& PtCol(TDrawData& d) { return d.w_PtCol; }
   static int32_t& SlCol(TDrawData& d) { return d.w_SlCol; }
-  static void ReadTempLine(TDrawData& d, std::u16string_view line) { d.ReadTempLine(line); }
+  static void ReadTempText(TDrawData& d, std::u16string_view text) { d.ReadTempText(text); }
   static int32_t ConvCol(const TDrawData& d, int32_t col) { return d.ConvCol(col); }
   static int32_t ConvLtp(const TDrawData& d, int32_t ltp) { return d.ConvLtp(ltp); }
 

@@ -1,6 +1,5 @@
 #pragma once
-// Feeds exchange-file lines to a drawing model one by one, the way OpenTempFile
-// hands them over.
+// Feeds exchange-file lines to a drawing model the way OpenTempFile reads them.
 
 #include <string_view>
 
@@ -9,14 +8,10 @@
 
 namespace k482::test {
 
-// Every line of `lines` (separated by '\n') goes to ReadTempLine.
+// The lines of `lines` (separated by '\n', or by any line break) read as OpenTempFile
+// reads a decoded block of a file.
 inline void Feed(TDrawData& d, std::u16string_view lines) {
-  while (!lines.empty()) {
-    const size_t end = lines.find(u'\n');
-    TDrawDataTestAccess::ReadTempLine(d, lines.substr(0, end));
-    if (end == std::u16string_view::npos) break;
-    lines.remove_prefix(end + 1);
-  }
+  TDrawDataTestAccess::ReadTempText(d, lines);
 }
 
 }  // namespace k482::test

@@ -232,7 +232,7 @@ TEST(OpenTempFile, ReservedRoomNeverChangesTheArraysLengths) {
     TDrawData read;
     ASSERT_TRUE(read.OpenTempFile(dir.File("f.txt")));
     TDrawData fed;
-    for (const std::u16string& line : DecodeTextLines(c.bytes).lines) A::ReadTempLine(fed, line);
+    for (const std::u16string& line : DecodeTextLines(c.bytes).lines) A::ReadTempText(fed, line);
     ASSERT_EQ(test::EntityCounts(read), test::EntityCounts(fed));
     EXPECT_EQ(test::EntityLengths(read), test::EntityLengths(fed));
     EXPECT_EQ(read.EntNo.size(), fed.EntNo.size());

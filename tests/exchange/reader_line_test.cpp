@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/draw_data.h"
+#include "exchange/fields.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/reader_feed.h"
 #include "tests/support/test_support.h"
@@ -25,6 +26,70 @@ std::u16string TextOf(std::u16string_view line) {
   Feed(d, line);
   EXPECT_EQ(d.EntTextN, 1) << test::U8(line);
   return d.EntTextN == 1 ? d.EntText[0].st : u"<none>";
+}
+
+// A field past the last one reads as empty (and as 0), never as what an earlier,
+// longer line held there.
+TEST(ReaderTokenizer, AFieldPastTheLastIsEmpty) {
+  TLineFields f;
+  const std::u16string longer = u"ch 1 2 3 4 \"text\r\npt 5 6\r\n";
+  const char16_t* end = longer.data() + longer.size();
+  const char16_t* lineEnd = f.Cut(longer.data(), end);
+  ASSERT_EQ(f.n(), 6);
+  f.Cut(lineEnd + 2, end);
+  ASSERT_EQ(f.n(), 3);
+  EXPECT_EQ(f[2], u"6");
+  EXPECT_EQ(f[3], u"");
+  EXPECT_EQ(f[5], u"");
+  EXPECT_EQ(f.F(4), 0.0);
+  EXPECT_EQ(f.I(3), 0);
+}
+
+// The line rules written out the plain way, one unit at a time: the fields of the
+// line that starts the text.
+std::vector<std::u16string> PlainFields(std::u16string_view text) {
+  std::vector<std::u16string> fields(1);
+  size_t i = 0;
+  for (; i < text.size() && text[i] != u'\r' && text[i] != u'\n' && text[i] != 0; ++i) {
+    const char16_t c = text[i];
+    if (c == u' ' || c == u'\t') {
+      if (fields.back().empty()) continue;
+      if (fields.size() == TLineFields::kMaxFields) break;
+      fields.emplace_back();
+    } else if (c == u'"' || c == u'=') {
+      if (c == u'=') fields.back() += c;
+      for (++i; i < text.size() && text[i] != u'\r' && text[i] != u'\n' && text[i] != 0; ++i) {
+        if (text[i] >= u' ') fields.back() += text[i];
+      }
+      break;
+    } else if (c > u' ') {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// The cutter, which takes runs of units at a time and joins only fields that a
+// dropped unit splits, cuts random lines as the plain rules do.
+TEST(ReaderTokenizer, CutsRandomLinesAsThePlainRules) {
+  const std::u16string alphabet = u"  \t\x01\x7F\"=ci1.-9\u3042\uFF21\xA0\u3000\r\n";
+  uint64_t state = 7;
+  const auto next = [&] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<size_t>(state >> 33);
+  };
+  TLineFields f;
+  for (int round = 0; round < 20000; ++round) {
+    std::u16string text;
+    const size_t length = next() % (round % 100 == 0 ? 1200 : 40);
+    for (size_t k = 0; k < length; ++k) {
+      text += next() % 2 == 0 ? u'7' : alphabet[next() % alphabet.size()];
+    }
+    const std::vector<std::u16string> want = PlainFields(text);
+    f.Cut(text.data(), text.data() + text.size());
+    ASSERT_EQ(static_cast<size_t>(f.n()), want.size()) << test::U8(text);
+    for (int32_t k = 0; k < f.n(); ++k) ASSERT_EQ(f[k], want[k]) << test::U8(text);
+  }
 }
 
 TEST(ReaderTokenizer, QuoteMarkAndEqualsSignStopSplitting) {

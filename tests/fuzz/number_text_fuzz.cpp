@@ -1,8 +1,9 @@
 // TextToInt, TextToFloat and FloatToText. The input is read three ways:
 // - as a text (every byte one code unit): TextToInt must give what the integer
 //   rules give, written out here the plain way; TextToFloat must give 0 for every
-//   text outside the number syntax, and otherwise the value the C library reads
-//   (to 13 significant digits; 0 when the value is beyond the range of a double);
+//   text outside the number syntax, and otherwise the very double the C library
+//   reads (0 when the value is beyond the range of a double, a zero of the text's
+//   sign when it is below the least one);
 // - its first eight bytes as a double: FloatToText must give the exact value
 //   rounded half up to 15 significant digits in the right one of its three forms,
 //   and TextToFloat must read that text back to a double that prints the same,
@@ -116,18 +117,14 @@ void CheckTextToFloat(std::u16string_view text) {
     fuzz::Check(got == 0.0, "TextToFloat of a number without digits is not 0");
     return;
   }
-  // Extended precision holds about 4900 decimal orders; beyond that the mantissa
-  // itself is out of range and only "no crash" is asked.
-  if (mantissaDigits > 4000) return;
   const double want = std::strtod(ascii.c_str(), nullptr);
   const std::string shown = "TextToFloat(" + ascii + ") = " + std::to_string(got);
   if (std::isinf(want)) {
-    fuzz::Check(got == 0.0 || std::fabs(got) == DBL_MAX, shown + ", beyond the range");
+    fuzz::Check(got == 0.0 && !std::signbit(got), shown + ", beyond the range");
     return;
   }
-  if (got == 0.0 && std::fabs(want) >= DBL_MAX * (1 - 1e-13)) return;  // at the edge of the range
-  const double tolerance = std::fmax(std::fabs(want) * 1e-13, 2 * DBL_TRUE_MIN);
-  fuzz::Check(std::fabs(got - want) <= tolerance,
+  // The nearest double, rounded once: the same bits as the C library's.
+  fuzz::Check(std::memcmp(&got, &want, sizeof got) == 0,
               shown + ", the C library reads " + std::to_string(want));
 }
 

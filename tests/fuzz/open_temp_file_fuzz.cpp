@@ -24,7 +24,7 @@ using namespace k482;
 void ReadBack(const TDrawData& written) {
   TDrawData back;
   for (int32_t i = 0; i < written.t_MemN; ++i) {
-    TDrawDataTestAccess::ReadTempLine(back, written.t_Mem[i]);
+    TDrawDataTestAccess::ReadTempText(back, written.t_Mem[i]);
   }
   fuzz::CheckEntityIndex(back);
 }
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TDrawData byLine;
     for (const std::u16string& line : DecodeTextLines(file).lines) {
-      TDrawDataTestAccess::ReadTempLine(byLine, line);
+      TDrawDataTestAccess::ReadTempText(byLine, line);
     }
     CheckSameModel(d, byLine);
     CheckNamesAlone(path.u16string(), d);

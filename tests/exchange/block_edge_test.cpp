@@ -1,0 +1,117 @@
+// Where the reader's blocks end must not change what a file reads as. In code page
+// 932 a lead byte followed by CR or LF is one character (U+30FB) that swallows the
+// line end, so a block that ends after such a byte ends inside a line.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exchange/block_reader.h"
+#include "exchange/draw_data.h"
+#include "platform/platform.h"
+#include "tests/exchange/access.h"
+#include "tests/exchange/entity_index.h"
+#include "tests/support/test_support.h"
+#include "util/textfile.h"
+
+namespace k482 {
+namespace {
+
+using test::TempDir;
+using test::WriteBytes;
+
+// A lead byte and the line end it swallows, and the line that follows: together
+// one line of the file.
+const std::vector<std::string> kSwallowed = {"\x81\r", "\x81\n", "\x81\r\n"};
+const std::vector<std::string> kFollowers = {"ch 0 0 1 0 \"XYZ", "BL 0 0 \"XYZ", "ci 1 2 3"};
+
+// The line that ends in `swallowed` and the follower, placed so that the swallowed
+// CR or LF is the byte at `at`, after filler lines from `text`'s end on.
+void PlaceAt(std::string& text, size_t at, const std::string& swallowed,
+             const std::string& follower) {
+  const std::string head = "ch 0 0 1 0 \"AB";
+  const size_t breakAt = head.size() + 1;  // of the swallowed CR or LF in the line
+  const std::string filler = "1 2 3 4 " + std::string(52, 'q') + "\r\n";
+  while (text.size() + filler.size() + breakAt <= at) text += filler;
+  if (text.size() + breakAt < at) text += std::string(at - text.size() - breakAt - 1, 'q') + "\n";
+  text += head + swallowed + follower + "\r\n";
+}
+
+// Both the model and the names read from path as when the whole file is decoded at
+// once and read line by line.
+void ExpectReadAsAWhole(const std::filesystem::path& path, const std::string& bytes) {
+  TDrawData whole;
+  for (const std::u16string& line : DecodeTextLines(bytes).lines) {
+    TDrawDataTestAccess::ReadTempText(whole, line);
+  }
+  TDrawData read;
+  ASSERT_TRUE(read.OpenTempFile(path.u16string()));
+  ASSERT_EQ(test::EntityCounts(read), test::EntityCounts(whole));
+  for (int32_t i = 0; i < whole.EntTextN; ++i) EXPECT_EQ(read.EntText[i].st, whole.EntText[i].st);
+  for (int32_t i = 0; i < whole.EntBlkN; ++i) EXPECT_EQ(read.EntBlk[i].nam, whole.EntBlk[i].nam);
+
+  struct Names final : TNameReceiver {
+    std::vector<std::u16string> names;
+    void TextName(std::u16string_view name) override { names.emplace_back(name); }
+    void BlockName(std::u16string_view name) override { names.emplace_back(name); }
+  } names;
+  TDrawData byNames;
+  ASSERT_TRUE(byNames.ReadTempNames(path.u16string(), names));
+  EXPECT_EQ(names.names.size(), static_cast<size_t>(whole.EntTextN + whole.EntBlkN));
+}
+
+// Every pattern, its swallowed byte swept across small blocks' edges: every block
+// but the last ends with a line end, and the blocks together are the whole decoding.
+TEST(DecodedBlocks, EndOnlyAtLineEndsWhereverTheEdgeFalls) {
+  constexpr size_t kBlock = 64;
+  TempDir dir;
+  const auto path = dir.path() / "f.txt";
+  for (const std::string& swallowed : kSwallowed) {
+    for (const std::string& follower : kFollowers) {
+      for (size_t at = 3 * kBlock - 40; at < 3 * kBlock + 8; ++at) {
+        SCOPED_TRACE(testing::Message() << "swallowed byte at " << at << ", then " << follower);
+        std::string bytes;
+        PlaceAt(bytes, at, swallowed, follower);
+        PlaceAt(bytes, bytes.size() + kBlock, swallowed, follower);
+        WriteBytes(path, bytes);
+        platform::InputFile file(path.u16string());
+        TDecodedBlocks blocks(file, kBlock);
+        std::u16string joined;
+        int32_t unfinished = 0;
+        for (const std::u16string* text = blocks.Next(); text != nullptr; text = blocks.Next()) {
+          if (!joined.empty() && joined.back() != u'\r' && joined.back() != u'\n') ++unfinished;
+          joined += *text;
+        }
+        EXPECT_EQ(unfinished, 0);
+        EXPECT_EQ(joined, DecodeText(bytes));
+      }
+    }
+  }
+}
+
+// At the reader's own block size: a line across the first edge, and each pattern
+// at one of the first edges, read as the whole file does.
+TEST(OpenTempFile, BlockEdgesInsideALineReadAsTheWholeFile) {
+  constexpr size_t kBlock = TBlockReader::kBlockBytes;
+  TempDir dir;
+  const auto path = dir.path() / "f.txt";
+  for (const size_t shift : {0, 10}) {
+    const std::string line = "ch 0 0 1 0 \"AB\x81\nBL 0 0 \"XYZ\r\n";
+    const std::string bytes =
+        std::string(kBlock - 4 - line.find('\n') - 2 + shift, 'q') + "\r\n" + line;
+    WriteBytes(path, bytes);
+    SCOPED_TRACE(shift);
+    ExpectReadAsAWhole(path, bytes);
+  }
+  // Each pattern at one of the first edges, with one of the followers.
+  std::string bytes;
+  for (size_t edge = 1; edge <= kSwallowed.size(); ++edge) {
+    PlaceAt(bytes, edge * kBlock - 3, kSwallowed[edge - 1], kFollowers[edge - 1]);
+  }
+  WriteBytes(path, bytes);
+  ExpectReadAsAWhole(path, bytes);
+}
+
+}  // namespace
+}  // namespace k482
