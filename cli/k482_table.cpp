@@ -137,19 +137,6 @@ bool WriteStdout(std::string_view bytes) {
   return std::fflush(stdout) == 0;
 }
 
-// ClipboardText(lines) in UTF-8, made line by line.
-std::string ClipboardUtf8(std::span<const std::u16string> lines) {
-  size_t units = 0;
-  for (const auto& line : lines) units += line.size() + 2;
-  std::string out;
-  out.reserve(2 * units);
-  for (const auto& line : lines) {
-    AppendUtf8(line, out);
-    out += "\r\n";
-  }
-  return out;
-}
-
 // The heap the job takes at once: twice the exchange file, what it allocates on a
 // drawing of many distinct names (one in ten entities) with spec lists to match -
 // the names as they are read, the spec lists cut meanwhile, then the table's lines
@@ -200,14 +187,21 @@ int Run(const std::vector<std::u16string>& args) {
   }
   tally.SortNames();
 
+  // The text goes straight into its UTF-8 bytes; the HTML is made from the lines.
   std::vector<std::u16string> unreadable;
-  const std::vector<std::u16string> lines = BuildPartsTable(tally, specLists.get(), &unreadable);
-  tally.Release();
+  std::string bytes;
+  if (options.html) {
+    const std::vector<std::u16string> lines = BuildPartsTable(tally, specLists.get(), &unreadable);
+    tally.Release();
+    bytes = HtmlDocument(lines);
+  } else {
+    bytes = BuildClipboardUtf8(tally, specLists.get(), &unreadable);
+    tally.Release();
+  }
   for (const auto& path : unreadable) {
     WriteErr("k482-table: cannot read spec-list file " + Quoted(path) + "; skipped\n");
   }
 
-  const std::string bytes = options.html ? HtmlDocument(lines) : ClipboardUtf8(lines);
   if (options.toFile) {
     if (!platform::WriteFileAtomic(options.outPath, bytes)) {
       WriteErr("k482-table: cannot write " + Quoted(options.outPath) + "\n");
