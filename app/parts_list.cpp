@@ -599,33 +599,56 @@ TSpecList::Span TSpecList::Append(std::u16string_view text) {
 }
 
 TSpecList TSpecList::Cut(std::span<const std::u16string> lines) {
+  return CutLines(lines, [](size_t) {});
+}
+
+template <typename Done>
+TSpecList TSpecList::CutLines(std::span<const std::u16string> lines, Done done) {
   TSpecList list;
   list.ok_ = true;
-  list.lines_.reserve(lines.size());
+  // Room for all of it at once instead of regrowing: the cells of a line hold at most
+  // its units, and are at most as many as the columns and the units (a field takes a
+  // separator, an empty one included) allow.
+  int32_t a = 0;  // columns of the file, from its first line
   // A line's own fields are the first c entries of the array.
   std::vector<std::u16string> fields(kFieldSlots);
+  if (!lines.empty()) {
+    a = std::max(SplitFields(std::u16string_view(lines[0]).substr(0, kSpecLineMax), fields), 0);
+  }
+  const int32_t columns = std::min(a, kFieldSlots);
+  size_t units = 0, cells = 0;
+  for (const auto& line : lines) {
+    const size_t size = std::min(line.size(), kSpecLineMax);
+    units += size;
+    cells += std::min(static_cast<size_t>(columns), size + 1);
+  }
+  list.text_.reserve(units + units / 4);
+  list.cells_.reserve(cells);
+  list.lines_.reserve(lines.size());
+
   std::u16string key;
-  int32_t a = 0;  // columns of the file, from its first line
   for (size_t index = 0; index < lines.size(); ++index) {
     const std::u16string_view line = std::u16string_view(lines[index]).substr(0, kSpecLineMax);
     if (index == 0) {
-      a = std::max(SplitFields(line, fields), 0);
-      // The columns written: at most the fields the array holds.
-      list.columns_ = std::min(a, kFieldSlots);
+      // The header's fields, split above; the columns written are at most the fields
+      // the array holds.
+      list.columns_ = columns;
       list.header_.assign(fields.begin(), fields.begin() + list.columns_);
     }
-    if (line.empty()) continue;
-    int32_t c = SplitFields(line, fields);
+    int32_t c = line.empty() ? 0 : SplitFields(line, fields);
+    done(index);
     // A line of blanks and control characters has no first field: it matches nothing.
     if (c <= 0) continue;
     c = std::min({c, a, kFieldSlots});
     Line cut;
     MatchKeyInto(fields[0], key);
-    cut.key = list.Append(key);
-    cut.hash = TNameIndex::Hash(key);
     cut.first = static_cast<uint32_t>(list.cells_.size());
     cut.cells = c;
     for (int32_t m = 0; m < c; ++m) list.cells_.push_back(list.Append(fields[m]));
+    // A key that reads like the first cell (no blank, nothing to upper-case) shares
+    // its text.
+    cut.key = c > 0 && key == fields[0] ? list.cells_[cut.first] : list.Append(key);
+    cut.hash = TNameIndex::Hash(key);
     list.lines_.push_back(cut);
   }
   if (list.cells_.size() > UINT32_MAX) throw std::length_error("spec list too large");
@@ -633,11 +656,16 @@ TSpecList TSpecList::Cut(std::span<const std::u16string> lines) {
 }
 
 TSpecList TSpecList::Load(std::u16string_view path) {
-  const TextFileContent content = LoadTextFile(path);
+  TextFileContent content = LoadTextFile(path);
   // Running out of memory says nothing about the file: it ends the job, as it does
   // everywhere else in the builders, and is never taken for a file to skip.
   if (content.status == TextFileStatus::OutOfMemory) throw std::bad_alloc();
-  TSpecList list = content.ok() ? Cut(content.lines) : TSpecList();
+  // Each line read is given back once it is cut: the file's text and its cut form
+  // are not held whole side by side.
+  std::vector<std::u16string>& lines = content.lines;
+  TSpecList list = content.ok()
+                       ? CutLines(lines, [&](size_t index) { std::u16string().swap(lines[index]); })
+                       : TSpecList();
   list.path_ = path;
   return list;
 }

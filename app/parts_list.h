@@ -123,6 +123,9 @@ class TSpecList {
     return std::u16string_view(text_).substr(span.begin, span.size);
   }
   Span Append(std::u16string_view text);
+  // Cut, telling done(i) when line i is no longer needed.
+  template <typename Done>
+  static TSpecList CutLines(std::span<const std::u16string> lines, Done done);
 
   bool ok_ = false;
   std::u16string path_;
