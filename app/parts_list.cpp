@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 
 #include "util/myfunc.h"
@@ -15,7 +21,7 @@ namespace k482 {
 namespace {
 
 constexpr int32_t kTallyBlock = 500;   // the tally's array grows by this many entries
-constexpr int32_t kNameBatch = 256;    // names read from a file added to the tally at once
+constexpr int32_t kNameBatch = 4096;   // names read from a file handed to the tally at once
 constexpr size_t kSpecLineMax = 4096;  // code units kept of each spec-list line
 constexpr int32_t kFieldSlots = 200;   // fields kept of each spec-list line
 constexpr char16_t kIdeographicSpace = u'\u3000';
@@ -314,45 +320,145 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
   }
 }
 
+namespace {
+
+// Names read from the exchange file, side by side, to be added to the tally at once:
+// a name read is gone with its line, so a batch keeps a copy.
+struct NameBatch {
+  std::u16string chars;              // the names side by side
+  std::vector<uint32_t> ends = {0};  // name i is chars[ends[i] .. ends[i + 1])
+  int32_t Count() const { return static_cast<int32_t>(ends.size()) - 1; }
+  std::u16string_view Name(int32_t i) const {
+    return std::u16string_view(chars.data() + ends[i], ends[i + 1] - ends[i]);
+  }
+  void Clear() {
+    chars.clear();
+    ends.resize(1);
+  }
+};
+
+// Adds batches of names to the tally on a thread of its own, in the order they are
+// handed over, while the caller reads on: the reading and the tally, the two large
+// parts of the job, then take a core each. Should the system refuse a thread, the
+// caller adds each batch itself. What the adding throws is thrown again to the caller
+// at its next Hand or at Finish.
+class TallyWorker {
+ public:
+  TallyWorker(TNameTally& tally, std::function<void(TNameTally&, const NameBatch&)> add)
+      : tally_(tally), add_(std::move(add)) {
+    try {
+      thread_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No second thread: Hand adds on the caller's thread.
+    }
+  }
+  ~TallyWorker() { Stop(); }
+  TallyWorker(const TallyWorker&) = delete;
+  TallyWorker& operator=(const TallyWorker&) = delete;
+
+  // Takes the batch's names (batch comes back empty, with room to fill again).
+  void Hand(NameBatch& batch) {
+    if (!thread_.joinable()) {
+      add_(tally_, batch);
+      batch.Clear();
+      return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !full_; });
+    if (failure_) std::rethrow_exception(failure_);
+    std::swap(pending_, batch);
+    full_ = true;
+    changed_.notify_all();
+    lock.unlock();
+    batch.Clear();
+  }
+
+  // Waits until every batch handed over is added.
+  void Finish() {
+    Stop();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return full_ || stop_; });
+      if (!full_) return;
+      lock.unlock();
+      try {
+        if (!failure_) add_(tally_, pending_);
+      } catch (...) {
+        failure_ = std::current_exception();  // read by the caller after the lock below
+      }
+      lock.lock();
+      full_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  TNameTally& tally_;
+  std::function<void(TNameTally&, const NameBatch&)> add_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  NameBatch pending_;  // the batch being added while full_
+  bool full_ = false;
+  bool stop_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last: started once the rest is in place
+};
+
+}  // namespace
+
 TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks) {
-  // The names are added in batches, so that the index can fetch ahead as TallyNames
-  // lets it; a name read is gone with its line, so a batch keeps a copy.
   class Receiver final : public TNameReceiver {
    public:
     Receiver(TNameTally& tally, bool texts, bool blocks)
-        : tally_(tally), texts_(texts), blocks_(blocks) {}
+        : worker_(tally,
+                  [](TNameTally& into, const NameBatch& batch) {
+                    into.AddAll(batch.Count(), [&](int32_t i) { return batch.Name(i); });
+                  }),
+          texts_(texts),
+          blocks_(blocks) {}
     void TextName(std::u16string_view st) override {
       if (texts_) Take(st);
     }
     void BlockName(std::u16string_view nam) override {
       if (blocks_) Take(nam);
     }
-    void Flush() {
-      tally_.AddAll(names_, [this](int32_t i) {
-        return std::u16string_view(chars_).substr(ends_[i], ends_[i + 1] - ends_[i]);
-      });
-      chars_.clear();
-      names_ = 0;
+    // The names taken, all added.
+    void Finish() {
+      if (batch_.Count() > 0) worker_.Hand(batch_);
+      worker_.Finish();
     }
 
    private:
     void Take(std::u16string_view name) {
-      chars_.append(name);
-      ends_[++names_] = chars_.size();
-      if (names_ == kNameBatch) Flush();
+      if (batch_.chars.size() + name.size() > UINT32_MAX) throw std::bad_alloc();
+      batch_.chars.append(name);
+      batch_.ends.push_back(static_cast<uint32_t>(batch_.chars.size()));
+      if (batch_.Count() == kNameBatch) worker_.Hand(batch_);
     }
 
-    TNameTally& tally_;
+    TallyWorker worker_;
     bool texts_, blocks_;
-    std::u16string chars_;                       // the batch's names side by side
-    std::array<size_t, kNameBatch + 1> ends_{};  // name i is chars_[ends_[i] .. ends_[i + 1])
-    int32_t names_ = 0;
+    NameBatch batch_;
   };
   try {
     Receiver receiver(tally, texts, blocks);
     TDrawData drw;  // holds the header and attribute state of the reading, no entity
     const TReadResult result = drw.ReadTempNamesResult(path, receiver);
-    if (result == TReadResult::Read) receiver.Flush();
+    if (result == TReadResult::Read) receiver.Finish();
     return result;
   } catch (const std::bad_alloc&) {
     return TReadResult::OutOfMemory;
