@@ -255,6 +255,11 @@ void TNameTally::AddName(std::u16string_view name) {
 }
 
 void TNameTally::SortNames() {
+  // The index numbers the names as they stand; a later AddName numbers them again,
+  // and until then its memory is better given back.
+  index_.Release();
+  indexValid_ = false;
+
   // Unique names make every correct sort give the selection sort's order; the
   // selection sort exchanges only nam and n, so flg stays where it was.
   //
@@ -279,24 +284,47 @@ void TNameTally::SortNames() {
     }
     item.pos = i;
   }
-  std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
+  const auto less = [this](const Item& a, const Item& b) {
     if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
     if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
     return NList[a.pos].nam < NList[b.pos].nam;
-  });
-  std::vector<TNList> ordered(NListN);
-  for (int32_t i = 0; i < NListN; ++i) {
-    ordered[i].nam = std::move(NList[items[i].pos].nam);
-    ordered[i].n = NList[items[i].pos].n;
+  };
+  // A large tally is sorted in two halves at once, on a second thread and this one,
+  // and then merged; should the system refuse a thread, this one sorts it whole.
+  constexpr int32_t kSortAlone = 16384;  // below this a thread costs more than it saves
+  const auto middle = items.begin() + items.size() / 2;
+  std::thread upper;
+  if (NListN >= kSortAlone) {
+    try {
+      upper = std::thread([&] { std::sort(middle, items.end(), less); });
+    } catch (const std::system_error&) {
+    }
   }
-  for (int32_t i = 0; i < NListN; ++i) {
-    NList[i].nam = std::move(ordered[i].nam);
-    NList[i].n = ordered[i].n;
+  if (upper.joinable()) {
+    std::sort(items.begin(), middle, less);
+    upper.join();
+    std::inplace_merge(items.begin(), middle, items.end(), less);
+  } else {
+    std::sort(items.begin(), items.end(), less);
   }
-  // The index numbers the names as they stood; a later AddName numbers them again,
-  // and until then its memory is better given back.
-  index_.Release();
-  indexValid_ = false;
+
+  // Entry i takes the name and count of entry items[i].pos: each cycle of that
+  // permutation is followed once, a done entry marked by pointing at itself.
+  for (int32_t i = 0; i < NListN; ++i) {
+    if (items[i].pos == i) continue;
+    std::u16string nam = std::move(NList[i].nam);
+    const int32_t n = NList[i].n;
+    int32_t j = i;
+    for (int32_t from = items[j].pos; from != i; from = items[j].pos) {
+      NList[j].nam = std::move(NList[from].nam);
+      NList[j].n = NList[from].n;
+      items[j].pos = j;
+      j = from;
+    }
+    NList[j].nam = std::move(nam);
+    NList[j].n = n;
+    items[j].pos = j;
+  }
 }
 
 template <typename NameAt>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,31 @@ TEST(NameTally, OrdersByUnsignedCodeUnits) {
       const auto at = std::find(c.names.begin(), c.names.end(), c.ordered[i]) - c.names.begin();
       EXPECT_EQ(tally.NList[i].n, at + 1) << c.ordered[i];
     }
+  }
+}
+
+// A tally large enough to be sorted in two halves and merged, with names that agree
+// in their first eight units (the packed heads) and differ after them, and a count
+// per name: the order and the counts are those of a plain sort of the names.
+TEST(NameTally, LargeTallySortsAsAPlainSort) {
+  TNameTally tally;
+  std::map<std::u16string, int32_t> expected;  // ordered by unsigned code units
+  uint32_t state = 12345;
+  for (int32_t i = 0; i < 40000; ++i) {
+    state = state * 1103515245u + 12345u;
+    std::u16string name = (state >> 28) % 2 == 0 ? u"PART-000" : u"部品ボルト-ナット";
+    name += IntToText(static_cast<int32_t>(state >> 12));
+    const int32_t count = 1 + i % 3;
+    for (int32_t k = 0; k < count; ++k) tally.AddName(name);
+    expected[name] += count;
+  }
+  tally.SortNames();
+  ASSERT_EQ(tally.NListN, static_cast<int32_t>(expected.size()));
+  int32_t i = 0;
+  for (const auto& [name, count] : expected) {
+    ASSERT_EQ(tally.NList[i].nam, name) << i;
+    ASSERT_EQ(tally.NList[i].n, count) << i;
+    ++i;
   }
 }
 
