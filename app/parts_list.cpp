@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -116,6 +117,15 @@ void AppendUtf8Fast(std::u16string_view text, std::string& out) {
   char* p = out.data();
   const size_t size = text.size();
   for (size_t i = 0; i < size; ++i) {
+    // Four ASCII units at once, the common case of part numbers and sizes.
+    while (i + 4 <= size) {
+      uint64_t four;
+      std::memcpy(&four, text.data() + i, sizeof four);
+      if ((four & 0xFF80FF80FF80FF80u) != 0) break;
+      for (int k = 0; k < 4; ++k) p[at++] = static_cast<char>(text[i + k]);
+      i += 4;
+    }
+    if (i == size) break;
     char32_t cp = text[i];
     if (cp < 0x80) {
       p[at++] = static_cast<char>(cp);
@@ -200,6 +210,37 @@ class Utf8Writer final : public TableWriter {
 template <typename Entity>
 int32_t InUse(const std::vector<Entity>& entities, int32_t count) {
   return std::min(count, static_cast<int32_t>(entities.size()));
+}
+
+// Runs aside on a second thread while here runs on this one and returns when both
+// are done; what aside threw is thrown afterwards, unless here threw first. Should
+// the system refuse a thread, both run here, one after the other. For a large pass
+// after the reading, when the second core has nothing else to do.
+template <typename Aside, typename Here>
+void RunBeside(Aside aside, Here here) {
+  std::exception_ptr failure;
+  std::thread thread;
+  try {
+    thread = std::thread([&] {
+      try {
+        aside();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    aside();
+    here();
+    return;
+  }
+  {
+    struct Join {
+      std::thread& thread;
+      ~Join() { thread.join(); }
+    } join{thread};
+    here();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 // The key of MatchKey into key. Most names hold no blank: they go to the casing as
@@ -289,23 +330,15 @@ void TNameTally::SortNames() {
     if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
     return NList[a.pos].nam < NList[b.pos].nam;
   };
-  // A large tally is sorted in two halves at once, on a second thread and this one,
-  // and then merged; should the system refuse a thread, this one sorts it whole.
+  // A large tally is sorted in two halves at once, then merged.
   constexpr int32_t kSortAlone = 16384;  // below this a thread costs more than it saves
-  const auto middle = items.begin() + items.size() / 2;
-  std::thread upper;
-  if (NListN >= kSortAlone) {
-    try {
-      upper = std::thread([&] { std::sort(middle, items.end(), less); });
-    } catch (const std::system_error&) {
-    }
-  }
-  if (upper.joinable()) {
-    std::sort(items.begin(), middle, less);
-    upper.join();
-    std::inplace_merge(items.begin(), middle, items.end(), less);
-  } else {
+  if (NListN < kSortAlone) {
     std::sort(items.begin(), items.end(), less);
+  } else {
+    const auto middle = items.begin() + items.size() / 2;
+    RunBeside([&] { std::sort(middle, items.end(), less); },
+              [&] { std::sort(items.begin(), middle, less); });
+    std::inplace_merge(items.begin(), middle, items.end(), less);
   }
 
   // Entry i takes the name and count of entry items[i].pos: each cycle of that
@@ -581,18 +614,38 @@ class TPartsTable::State {
 TPartsTable::State::State(TNameTally& tally, TableWriter& out) : tally_(tally), out_(out) {
   const int32_t count = tally.NListN;
 
-  // Key ids in order of first appearance, then the entries grouped by key.
+  // Key ids in order of first appearance, then the entries grouped by key. Casing the
+  // names is most of this: for a large tally the upper half's keys are made on a
+  // second thread meanwhile.
   std::vector<int32_t> keyOf(count);
   std::vector<int32_t> sizes;
   keys_.Reserve(count);
   sizes.reserve(count);
-  std::u16string key;
-  for (int32_t j = 0; j < count; ++j) {
-    MatchKeyInto(tally.NList[j].nam, key);
+  auto addKey = [&](int32_t j, const std::u16string& key) {
     keyOf[j] = keys_.Add(key);
     sizes.resize(keys_.Count());
     ++sizes[keyOf[j]];
+  };
+  constexpr int32_t kKeysAlone = 16384;  // below this a thread costs more than it saves
+  const int32_t half = count < kKeysAlone ? count : count / 2;
+  std::vector<std::u16string> upperKeys(count - half);
+  auto upperHalf = [&] {
+    for (int32_t j = half; j < count; ++j) MatchKeyInto(tally.NList[j].nam, upperKeys[j - half]);
+  };
+  auto lowerHalf = [&] {
+    std::u16string key;
+    for (int32_t j = 0; j < half; ++j) {
+      MatchKeyInto(tally.NList[j].nam, key);
+      addKey(j, key);
+    }
+  };
+  if (half < count) {
+    RunBeside(upperHalf, lowerHalf);
+  } else {
+    lowerHalf();
   }
+  for (int32_t j = half; j < count; ++j) addKey(j, upperKeys[j - half]);
+  std::vector<std::u16string>().swap(upperKeys);
   keyStart_.assign(sizes.size() + 1, 0);
   for (size_t k = 0; k < sizes.size(); ++k) keyStart_[k + 1] = keyStart_[k] + sizes[k];
   keyCursor_.assign(keyStart_.begin(), keyStart_.end() - 1);

@@ -247,6 +247,38 @@ TEST(NameTally, FromTheFileAsFromTheModel) {
   EXPECT_EQ(none.NListN, 0);
 }
 
+// A tally large enough that the match keys of its upper half are made on a second
+// thread: every spec line, in lower case and with a blank, finds its own entry, in
+// either half, and the text and the lines agree.
+TEST(PartsTable, LargeTallyMatchesEveryLine) {
+  constexpr int32_t kNames = 40000;
+  TNameTally tally;
+  for (int32_t i = 0; i < kNames; ++i) tally.AddName(u"PART-" + IntToText(i) + u"X");
+  tally.SortNames();
+  std::string spec = "\xEF\xBB\xBF品名,数量\r\n";
+  std::vector<std::string> expected = {Row({Q("品名"), Q("数量"), Q("数量")})};
+  for (int32_t i = kNames - 1; i >= 0; i -= 3) {  // from the end, reaching both halves
+    const std::string field = "part- " + std::to_string(i) + "x";
+    spec += "\"" + field + "\",7\r\n";
+    expected.push_back(Row({Q(field), Q("7"), "1"}));
+  }
+  expected.push_back(kEnd);
+  test::TempDir dir;
+  test::WriteBytes(dir.path() / "spec.csv", spec);
+  const std::vector<std::u16string> files = {dir.File("spec.csv")};
+
+  TNameTally forText = tally;
+  const std::vector<std::u16string> lines = BuildPartsTable(tally, files);
+  ASSERT_GE(lines.size(), expected.size());
+  std::string clip;
+  for (size_t k = 0; k < expected.size(); ++k) {
+    ASSERT_EQ(U8(lines[k]), expected[k]) << k;
+  }
+  for (const auto& l : lines) clip += U8(l) + "\r\n";
+  EXPECT_EQ(lines.size(), expected.size() + 1 + (kNames - (kNames + 2) / 3));  // the rest
+  EXPECT_EQ(BuildClipboardUtf8(forText, LoadSpecLists(files)), clip);
+}
+
 TEST(PartsTable, WorkedExampleFromFileToClipboard) {
   const TDrawData drw = Model({"BOLT", "NUT", "BOLT(M6)", "Washer", "BOLT", "NUT", "PIN",
                                "BOLT(M8)", "NUT", "BOLT", "Washer", "BOLT(M6)", "NUT"},
