@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <typeinfo>
 
+#include "platform/unicode.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
 
@@ -109,50 +109,24 @@ class LinesWriter final : public TableWriter {
   std::u16string line_;
 };
 
-// UTF-16 to UTF-8 as AppendUtf8 converts it (a lone surrogate becomes U+FFFD), into
-// room made once for the text's longest form; ASCII, most of a table, goes byte by byte.
-void AppendUtf8Fast(std::u16string_view text, std::string& out) {
-  size_t at = out.size();
-  out.resize(at + 3 * text.size());  // no unit takes more than 3 bytes (a pair 4 for 2)
-  char* p = out.data();
+// AppendUtf8 of text, with its ASCII runs (part numbers, sizes, most of a table)
+// copied without the conversion's per-unit steps. Runs end at ASCII units, which
+// never split a surrogate pair.
+void AppendCellUtf8(std::u16string_view text, std::string& out) {
   const size_t size = text.size();
-  for (size_t i = 0; i < size; ++i) {
-    // Four ASCII units at once, the common case of part numbers and sizes.
-    while (i + 4 <= size) {
-      uint64_t four;
-      std::memcpy(&four, text.data() + i, sizeof four);
-      if ((four & 0xFF80FF80FF80FF80u) != 0) break;
-      for (int k = 0; k < 4; ++k) p[at++] = static_cast<char>(text[i + k]);
-      i += 4;
+  for (size_t i = 0; i < size;) {
+    size_t ascii = i;
+    while (ascii < size && text[ascii] < 0x80) ++ascii;
+    if (ascii > i) {
+      const size_t at = out.size();
+      out.resize(at + (ascii - i));
+      for (size_t k = i; k < ascii; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
     }
-    if (i == size) break;
-    char32_t cp = text[i];
-    if (cp < 0x80) {
-      p[at++] = static_cast<char>(cp);
-      continue;
-    }
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < size && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x800) {
-      p[at++] = static_cast<char>(0xC0 | (cp >> 6));
-      p[at++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      p[at++] = static_cast<char>(0xE0 | (cp >> 12));
-      p[at++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      p[at++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      p[at++] = static_cast<char>(0xF0 | (cp >> 18));
-      p[at++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      p[at++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      p[at++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    size_t other = ascii;
+    while (other < size && text[other] >= 0x80) ++other;
+    if (other > ascii) AppendUtf8(text.substr(ascii, other - ascii), out);
+    i = other;
   }
-  out.resize(at);
 }
 
 // The table as the clipboard text (every line followed by CR LF) in UTF-8, all in
@@ -196,11 +170,11 @@ class Utf8Writer final : public TableWriter {
   // text with each double quote doubled, as AppendEscaped does.
   void Escaped(std::u16string_view text) {
     for (size_t quote = text.find(u'"'); quote != text.npos; quote = text.find(u'"')) {
-      AppendUtf8Fast(text.substr(0, quote + 1), text_);
+      AppendCellUtf8(text.substr(0, quote + 1), text_);
       text_.push_back('"');
       text.remove_prefix(quote + 1);
     }
-    AppendUtf8Fast(text, text_);
+    AppendCellUtf8(text, text_);
   }
   std::string& text_;
   size_t lineStart_ = text_.size();
