@@ -63,7 +63,8 @@ class TNameTally {
   void AddName(std::u16string_view name);
   // Ascending order by UTF-16 code units (unsigned, a proper prefix first): the
   // result of the selection sort that exchanges nam and n and leaves every flg in
-  // its place. Strictly ascending, since names are unique.
+  // its place. Strictly ascending, since names are unique. A large tally is sorted
+  // in two halves on two threads.
   void SortNames();
 
  private:
@@ -88,7 +89,9 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
 // instead of a record per entity. Once ordered it equals that of OpenTempFile and
 // TallyNames; before, texts and blocks stand in the order the file has them. The
 // result tells how the reading ended, memory running out included; unless it is
-// TReadResult::Read the tally holds only some of the file's names.
+// TReadResult::Read the tally holds only some of the file's names. The names are
+// added on a second thread while the reading goes on (on this one should the
+// system refuse a thread); the tally is complete when this returns.
 TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks);
 
 // A spec-list file read and cut into fields ahead of the table: the part of the
