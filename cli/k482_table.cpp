@@ -137,10 +137,12 @@ bool WriteStdout(std::string_view bytes) {
   return std::fflush(stdout) == 0;
 }
 
-// The heap the job takes at once: twice the exchange file, what it allocates on a
-// drawing of many distinct names (one in ten entities) with spec lists to match -
-// the names as they are read, the spec lists cut meanwhile, then the table's lines
-// and text. A job that needs less leaves pages unused, which costs little.
+// The heap the job takes at once: twice the exchange file, about what it allocates
+// on a drawing of many distinct names (one in ten entities) with spec lists to
+// match - the blocks being read and decoded, the names tallied, the spec lists cut
+// meanwhile, then the table's index and text. The pages are made present at once,
+// so a job that needs less still holds them: a smaller share would fault in the
+// rest page by page, which costs more than the memory on a small drawing.
 size_t JobHeapBytes(const std::u16string& exchangePath) {
   std::error_code error;
   const auto size = std::filesystem::file_size(std::filesystem::path(exchangePath), error);
