@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,10 +136,12 @@ class TNameIndex {
   static constexpr uint64_t kTagMask = ~kIdMask;
   static constexpr size_t kMinSlots = 1024;
 
+  // 16 bytes, four to a cache line. Offsets and lengths count in 32 bits: AddHashed
+  // refuses names beyond that as memory that is not there.
   struct Slot {
     uint64_t tagId = 0;
-    size_t offset = 0;
-    size_t length = 0;
+    uint32_t offset = 0;
+    uint32_t length = 0;
   };
 
   static int32_t IdOf(const Slot& slot) {
@@ -163,7 +166,7 @@ class TNameIndex {
   }
 
   std::u16string_view NameAt(const Slot& slot) const {
-    return std::u16string_view(names_).substr(slot.offset, slot.length);
+    return std::u16string_view(names_.data() + slot.offset, slot.length);
   }
 
   // The slot of name, or the free slot where it would go.
@@ -173,17 +176,22 @@ class TNameIndex {
     for (size_t i = HomeOf(hash);; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.tagId == 0) return i;
-      if ((slot.tagId & kTagMask) == tag && slot.length == name.size() && NameAt(slot) == name) {
+      // Code units compared as bytes: equal exactly when the units are.
+      if ((slot.tagId & kTagMask) == tag && slot.length == name.size() &&
+          std::memcmp(names_.data() + slot.offset, name.data(), name.size() * sizeof(char16_t)) ==
+              0) {
         return i;
       }
     }
   }
 
   int32_t AddHashed(std::u16string_view name, uint64_t hash) {
-    Reserve(count_ + 1);
+    if (slots_.size() < 2 * (static_cast<size_t>(count_) + 2)) Reserve(count_ + 1);
     Slot& slot = slots_[SlotOf(name, hash)];
     if (slot.tagId == 0) {
-      slot = {(hash & kTagMask) | (static_cast<uint64_t>(count_) + 1), names_.size(), name.size()};
+      if (names_.size() + name.size() > UINT32_MAX) throw std::length_error("names too long");
+      slot = {(hash & kTagMask) | (static_cast<uint64_t>(count_) + 1),
+              static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size())};
       names_.append(name);
       ++count_;
     }

@@ -63,7 +63,8 @@ class TNameTally {
   void AddName(std::u16string_view name);
   // Ascending order by UTF-16 code units (unsigned, a proper prefix first): the
   // result of the selection sort that exchanges nam and n and leaves every flg in
-  // its place. Strictly ascending, since names are unique.
+  // its place. Strictly ascending, since names are unique. A large tally is sorted
+  // in two halves on two threads.
   void SortNames();
 
  private:
@@ -88,7 +89,9 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
 // instead of a record per entity. Once ordered it equals that of OpenTempFile and
 // TallyNames; before, texts and blocks stand in the order the file has them. The
 // result tells how the reading ended, memory running out included; unless it is
-// TReadResult::Read the tally holds only some of the file's names.
+// TReadResult::Read the tally holds only some of the file's names. The names are
+// added on a second thread while the reading goes on (on this one should the
+// system refuse a thread); the tally is complete when this returns.
 TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks);
 
 // A spec-list file read and cut into fields ahead of the table: the part of the
@@ -110,19 +113,22 @@ class TSpecList {
  private:
   friend class TPartsTable;
   struct Span {
-    size_t begin = 0, size = 0;  // in text_
+    uint32_t begin = 0, size = 0;  // in text_
   };
   // A line with a first field: its key, and cells[first .. first + cells).
   struct Line {
     Span key;
     uint64_t hash = 0;  // the key's TNameIndex::Hash
-    size_t first = 0;
+    uint32_t first = 0;
     int32_t cells = 0;
   };
   std::u16string_view View(Span span) const {
     return std::u16string_view(text_).substr(span.begin, span.size);
   }
   Span Append(std::u16string_view text);
+  // Cut, telling done(i) when line i is no longer needed.
+  template <typename Done>
+  static TSpecList CutLines(std::span<const std::u16string> lines, Done done);
 
   bool ok_ = false;
   std::u16string path_;
@@ -163,17 +169,13 @@ class TPartsTable {
   std::vector<std::u16string> TakeLines() { return std::move(lines_); }
 
  private:
-  struct State;
-  int32_t TakeFirstMatch(std::u16string_view key, uint64_t hash);
-  int32_t NextUnplaced(int32_t from);
-  void Place(int32_t j);
-  // Writes entry j's row (cells: the row without its count) and, when it has
-  // variants, their rows, each with variantMissing cells "-" before its count.
-  void PutGroup(int32_t j, std::u16string cells, int32_t variantMissing);
+  class State;  // the builder, writing its rows through a writer of the table's form
+  struct Parts;
+  friend std::string BuildClipboardUtf8(TNameTally& tally, std::vector<TSpecList> lists,
+                                        std::vector<std::u16string>* unreadable);
 
-  TNameTally& tally_;
-  std::unique_ptr<State> state_;
   std::vector<std::u16string> lines_;
+  std::unique_ptr<Parts> parts_;
 };
 
 // The whole table: PutSpecTable for each file in order, then PutRestTable. The
@@ -187,6 +189,12 @@ std::vector<std::u16string> BuildPartsTable(TNameTally& tally, std::span<const T
 
 // The table as the clipboard takes it: every line followed by CR LF.
 std::u16string ClipboardText(std::span<const std::u16string> lines);
+
+// The whole table as ClipboardText of BuildPartsTable gives it, but in UTF-8 and
+// written straight into one text: no string per line, and each spec list freed as
+// soon as its rows are written. What k482-table writes.
+std::string BuildClipboardUtf8(TNameTally& tally, std::vector<TSpecList> lists,
+                               std::vector<std::u16string>* unreadable = nullptr);
 
 // A text cell: the text in double quotes, each double quote inside doubled so that
 // the cell pastes whole into a spreadsheet.

@@ -5,7 +5,8 @@
 // clipboard text: read the file, tally, sort, build the table, join the lines.
 // ReadOnly is the part of it that is just reading the exchange file; TallyStage
 // and TableStage are the tally and the table of that job on their own, from the
-// model and the spec-list lines in memory.
+// model and the spec-list lines in memory. NamesJob is k482-table's way through the
+// same files: no model, the table written as UTF-8 text.
 //
 // Fast vs Reference at 20,000 distinct names (200,000 named entities, a 20,000-line
 // spec list): the tally, ordering and table from the model in memory, by the
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,24 @@ void WholeJob(benchmark::State& state, bool utf8) {
 }
 BENCHMARK_CAPTURE(WholeJob, ShiftJis, false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(WholeJob, Utf8, true)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// k482-table's job in the process: the names tallied as the file is read, the spec
+// lists read beside it, the table written straight as UTF-8 text.
+void NamesJob(benchmark::State& state) {
+  const JobFiles& files = LargeJob();
+  size_t size = 0;
+  for (auto _ : state) {
+    auto specLists = std::async(std::launch::async, [&] { return LoadSpecLists(files.specs); });
+    TNameTally tally;
+    TallyTempFile(tally, files.exchange, true, true);
+    tally.SortNames();
+    const std::string text = BuildClipboardUtf8(tally, specLists.get());
+    size = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["text_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(NamesJob)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The model of a job's exchange file, read once.
 template <const JobFiles& (*Job)()>

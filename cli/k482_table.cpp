@@ -140,23 +140,12 @@ bool WriteStdout(std::string_view bytes) {
   return platform::WriteStd(platform::StdStream::Output, bytes);
 }
 
-// ClipboardText(lines) in UTF-8, made line by line.
-std::string ClipboardUtf8(std::span<const std::u16string> lines) {
-  size_t units = 0;
-  for (const auto& line : lines) units += line.size() + 2;
-  std::string out;
-  out.reserve(2 * units);
-  for (const auto& line : lines) {
-    AppendUtf8(line, out);
-    out += "\r\n";
-  }
-  return out;
-}
-
-// The heap the job takes at once: twice the exchange file, what it allocates on a
-// drawing of many distinct names (one in ten entities) with spec lists to match -
-// the names as they are read, the spec lists cut meanwhile, then the table's lines
-// and text. A job that needs less leaves pages unused, which costs little.
+// The heap the job takes at once: twice the exchange file, about what it allocates
+// on a drawing of many distinct names (one in ten entities) with spec lists to
+// match - the blocks being read and decoded, the names tallied, the spec lists cut
+// meanwhile, then the table's index and text. The pages are made present at once,
+// so a job that needs less still holds them: a smaller share would fault in the
+// rest page by page, which costs more than the memory on a small drawing.
 size_t JobHeapBytes(const std::u16string& exchangePath) {
   std::error_code error;
   const auto size = std::filesystem::file_size(std::filesystem::path(exchangePath), error);
@@ -203,14 +192,21 @@ int Run(const std::vector<std::u16string>& args) {
   }
   tally.SortNames();
 
+  // The text goes straight into its UTF-8 bytes; the HTML is made from the lines.
   std::vector<std::u16string> unreadable;
-  const std::vector<std::u16string> lines = BuildPartsTable(tally, specLists.get(), &unreadable);
-  tally.Release();
+  std::string bytes;
+  if (options.html) {
+    const std::vector<std::u16string> lines = BuildPartsTable(tally, specLists.get(), &unreadable);
+    tally.Release();
+    bytes = HtmlDocument(lines);
+  } else {
+    bytes = BuildClipboardUtf8(tally, specLists.get(), &unreadable);
+    tally.Release();
+  }
   for (const auto& path : unreadable) {
     WriteErr("k482-table: cannot read spec-list file " + Quoted(path) + "; skipped\n");
   }
 
-  const std::string bytes = options.html ? HtmlDocument(lines) : ClipboardUtf8(lines);
   if (options.toFile) {
     if (!platform::WriteFileAtomic(options.outPath, bytes)) {
       WriteErr("k482-table: cannot write " + Quoted(options.outPath) + "\n");

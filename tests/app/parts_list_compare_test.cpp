@@ -174,12 +174,17 @@ TEST(PartsListCompare, MatchesThePlainAlgorithmsOnGeneratedInput) {
       ASSERT_EQ(fast.NList[i].n, plain.NList[i].n) << seed << " at " << i;
     }
 
+    TNameTally forText = fast;  // the same ordered tally for the UTF-8 text
     const auto fastLines = BuildPartsTable(fast, files);
     const auto plainLines = reference::BuildPartsTable(plain, files);
     ASSERT_EQ(fastLines.size(), plainLines.size()) << seed;
     for (size_t i = 0; i < plainLines.size(); ++i) {
       ASSERT_EQ(test::U8(fastLines[i]), test::U8(plainLines[i])) << seed << " line " << i;
     }
+    // The clipboard text written straight in UTF-8 (k482-table's) holds the same lines.
+    ASSERT_EQ(BuildClipboardUtf8(forText, LoadSpecLists(files)),
+              test::U8(ClipboardText(plainLines)))
+        << seed;
     // The HTML clipboard format holds the same cells.
     const auto htmlRows = test::ReadHtmlTable(HtmlTable(fastLines));
     ASSERT_TRUE(htmlRows.has_value()) << seed;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +178,31 @@ TEST(NameTally, OrdersByUnsignedCodeUnits) {
   }
 }
 
+// A tally large enough to be sorted in two halves and merged, with names that agree
+// in their first eight units (the packed heads) and differ after them, and a count
+// per name: the order and the counts are those of a plain sort of the names.
+TEST(NameTally, LargeTallySortsAsAPlainSort) {
+  TNameTally tally;
+  std::map<std::u16string, int32_t> expected;  // ordered by unsigned code units
+  uint32_t state = 12345;
+  for (int32_t i = 0; i < 40000; ++i) {
+    state = state * 1103515245u + 12345u;
+    std::u16string name = (state >> 28) % 2 == 0 ? u"PART-000" : u"部品ボルト-ナット";
+    name += IntToText(static_cast<int32_t>(state >> 12));
+    const int32_t count = 1 + i % 3;
+    for (int32_t k = 0; k < count; ++k) tally.AddName(name);
+    expected[name] += count;
+  }
+  tally.SortNames();
+  ASSERT_EQ(tally.NListN, static_cast<int32_t>(expected.size()));
+  int32_t i = 0;
+  for (const auto& [name, count] : expected) {
+    ASSERT_EQ(tally.NList[i].nam, name) << i;
+    ASSERT_EQ(tally.NList[i].n, count) << i;
+    ++i;
+  }
+}
+
 TEST(NameTally, SortKeepsFlagsInPlaceAndAddingGoesOn) {
   TNameTally tally;
   for (auto name : {"C", "A", "B"}) tally.AddName(U16(name));
@@ -219,6 +245,38 @@ TEST(NameTally, FromTheFileAsFromTheModel) {
   TNameTally none;
   EXPECT_EQ(TallyTempFile(none, dir.File("missing.txt"), true, true), TReadResult::CannotRead);
   EXPECT_EQ(none.NListN, 0);
+}
+
+// A tally large enough that the match keys of its upper half are made on a second
+// thread: every spec line, in lower case and with a blank, finds its own entry, in
+// either half, and the text and the lines agree.
+TEST(PartsTable, LargeTallyMatchesEveryLine) {
+  constexpr int32_t kNames = 40000;
+  TNameTally tally;
+  for (int32_t i = 0; i < kNames; ++i) tally.AddName(u"PART-" + IntToText(i) + u"X");
+  tally.SortNames();
+  std::string spec = "\xEF\xBB\xBF品名,数量\r\n";
+  std::vector<std::string> expected = {Row({Q("品名"), Q("数量"), Q("数量")})};
+  for (int32_t i = kNames - 1; i >= 0; i -= 3) {  // from the end, reaching both halves
+    const std::string field = "part- " + std::to_string(i) + "x";
+    spec += "\"" + field + "\",7\r\n";
+    expected.push_back(Row({Q(field), Q("7"), "1"}));
+  }
+  expected.push_back(kEnd);
+  test::TempDir dir;
+  test::WriteBytes(dir.path() / "spec.csv", spec);
+  const std::vector<std::u16string> files = {dir.File("spec.csv")};
+
+  TNameTally forText = tally;
+  const std::vector<std::u16string> lines = BuildPartsTable(tally, files);
+  ASSERT_GE(lines.size(), expected.size());
+  std::string clip;
+  for (size_t k = 0; k < expected.size(); ++k) {
+    ASSERT_EQ(U8(lines[k]), expected[k]) << k;
+  }
+  for (const auto& l : lines) clip += U8(l) + "\r\n";
+  EXPECT_EQ(lines.size(), expected.size() + 1 + (kNames - (kNames + 2) / 3));  // the rest
+  EXPECT_EQ(BuildClipboardUtf8(forText, LoadSpecLists(files)), clip);
 }
 
 TEST(PartsTable, WorkedExampleFromFileToClipboard) {

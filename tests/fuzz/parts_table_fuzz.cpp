@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/parts_list.h"
+#include "platform/unicode.h"
 #include "tests/app/parts_list_reference.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "util/myfunc.h"
@@ -76,8 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(fast.NListN == plain.NListN, "tally sizes differ");
 
   std::vector<std::u16string> unreadable;
+  TNameTally forText = fast;
   const auto fastLines = BuildPartsTable(fast, files, &unreadable);
   const auto plainLines = reference::BuildPartsTable(plain, files);
+  fuzz::Check(
+      BuildClipboardUtf8(forText, LoadSpecLists(files)) == Utf16ToUtf8(ClipboardText(plainLines)),
+      "the UTF-8 clipboard text differs from the plain job's lines");
   fuzz::Check(unreadable == std::vector<std::u16string>{files[1]},
               "the unreadable files are not just the missing one");
   fuzz::Check(fastLines.size() == plainLines.size(),
