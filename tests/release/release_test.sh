@@ -97,24 +97,21 @@ twice() {
 
   # The tarball's C interface as a tool developer takes it, wherever it is unpacked:
   # the C example built through its k482x.pc answers as its k482-frame.
-  local tree pc run
+  local tree pc program
   tree=$(echo "$unpacked"/tar/k482-*-linux-x64)
   pc=$tree/lib/pkgconfig
+  mkdir -p "$unpacked/c" || exit 1
   # shellcheck disable=SC2046  # pkg-config's words are separate arguments
   gcc -std=c99 -pedantic -Werror "$root/examples/c/k482_frame.c" \
     $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs k482x) \
     -Wl,-rpath,"$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir k482x)" \
-    -o "$unpacked/k482_frame" || fail "the C example does not build against the tarball"
-  for run in k482_frame k482-frame; do
-    mkdir -p "$unpacked/$run" && cp "$root/examples/JWC_TEMP.TXT" "$unpacked/$run/" || exit 1
-    if [[ $run == k482_frame ]]; then
-      cp "$unpacked/k482_frame" "$unpacked/$run/"
-    else
-      cp "$tree/bin/k482-frame" "$unpacked/$run/"
-    fi
-    "$unpacked/$run/$run" || fail "$run failed on the example drawing"
+    -o "$unpacked/c/k482_frame" || fail "the C example does not build against the tarball"
+  for program in "$unpacked/c/k482_frame" "$tree/bin/k482-frame"; do
+    local folder=$unpacked/run-${program##*/}
+    mkdir -p "$folder" && cp "$program" "$root/examples/JWC_TEMP.TXT" "$folder/" || exit 1
+    "$folder/${program##*/}" || fail "${program##*/} failed on the example drawing"
   done
-  cmp "$unpacked/k482_frame/JWC_TEMP.TXT" "$unpacked/k482-frame/JWC_TEMP.TXT" ||
+  cmp "$unpacked/run-k482_frame/JWC_TEMP.TXT" "$unpacked/run-k482-frame/JWC_TEMP.TXT" ||
     fail "the C example built against the tarball answers otherwise than its k482-frame"
   echo "release test (twice): identical archives, no build folder inside, the tarball's C interface works"
 }
