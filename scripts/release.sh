@@ -140,20 +140,26 @@ mtree_path() {
   printf '%s' "$out"
 }
 
-# archive FORMAT FOLDER: every file below FOLDER as one archive of FORMAT (bsdtar's
-# zip or ustar) on standard output, described by an mtree list so that the archive
-# holds the order, times, owners and modes chosen here and nothing of the disk's.
+# archive FORMAT FOLDER: every file and symbolic link below FOLDER as one archive of
+# FORMAT (bsdtar's zip or ustar) on standard output, described by an mtree list so that
+# the archive holds the order, times, owners and modes chosen here and nothing of the
+# disk's.
 # The zip marks names that are not ASCII as UTF-8, which Windows reads.
 archive() {
   local format=$1 folder=$2 list=$work/archive.mtree path entry mode
   {
     echo "#mtree"
     while IFS= read -r path; do
+      entry=$(mtree_path "$path")
+      # A symbolic link stays one (libk482x.so and libk482x.so.0 name the library).
+      if [[ -L $folder/$path ]]; then
+        echo "$entry type=link uid=0 gid=0 uname=root gname=root mode=777 time=$SOURCE_DATE_EPOCH.0 link=$(mtree_path "$(readlink "$folder/$path")")"
+        continue
+      fi
       mode=644
       [[ -x $folder/$path ]] && mode=755
-      entry=$(mtree_path "$path")
       echo "$entry type=file uid=0 gid=0 uname=root gname=root mode=$mode time=$SOURCE_DATE_EPOCH.0 contents=$entry"
-    done < <(cd "$folder" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+    done < <(cd "$folder" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
   } >"$list"
   local options=()
   [[ $format == zip ]] && options=(--options zip:compression-level=9)

@@ -7,7 +7,9 @@
 #   twice     scripts/release.sh run in two fresh clones of this repository, in
 #             folders of different depth, one after the other: the two dist/ folders
 #             must hold byte-identical archives and SHA256SUMS, the programs inside
-#             no trace of either folder, and the run must say that it is unsigned.
+#             no trace of either folder, and the run must say that it is unsigned;
+#             the example tool in C, built through the unpacked tarball's k482x.pc,
+#             must answer as the tarball's k482-frame.
 #   signed    a throwaway CA, a code-signing certificate (a PFX with a password) and a
 #             timestamp server of their own (openssl ts behind busybox httpd on the
 #             loopback): the release made again with them, reusing the second clone's
@@ -92,7 +94,26 @@ twice() {
     tar -xzf "$dist_a"/k482-*-linux-x64.tar.gz -C "$unpacked/tar" || fail "cannot unpack"
   local traces
   traces=$(grep -rlF -e "$work" -e "$root" "$unpacked") && fail "build folders named in: $traces"
-  echo "release test (twice): identical archives, no build folder inside"
+
+  # The tarball's C interface as a tool developer takes it, wherever it is unpacked:
+  # the C example built through its k482x.pc answers as its k482-frame.
+  local tree pc program
+  tree=$(echo "$unpacked"/tar/k482-*-linux-x64)
+  pc=$tree/lib/pkgconfig
+  mkdir -p "$unpacked/c" || exit 1
+  # shellcheck disable=SC2046  # pkg-config's words are separate arguments
+  gcc -std=c99 -pedantic -Werror "$root/examples/c/k482_frame.c" \
+    $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs k482x) \
+    -Wl,-rpath,"$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir k482x)" \
+    -o "$unpacked/c/k482_frame" || fail "the C example does not build against the tarball"
+  for program in "$unpacked/c/k482_frame" "$tree/bin/k482-frame"; do
+    local folder=$unpacked/run-${program##*/}
+    mkdir -p "$folder" && cp "$program" "$root/examples/JWC_TEMP.TXT" "$folder/" || exit 1
+    "$folder/${program##*/}" || fail "${program##*/} failed on the example drawing"
+  done
+  cmp "$unpacked/run-k482_frame/JWC_TEMP.TXT" "$unpacked/run-k482-frame/JWC_TEMP.TXT" ||
+    fail "the C example built against the tarball answers otherwise than its k482-frame"
+  echo "release test (twice): identical archives, no build folder inside, the tarball's C interface works"
 }
 
 signed() {
