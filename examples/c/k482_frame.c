@@ -164,10 +164,17 @@ static int32_t Answer(k482x_drawing* drw) {
   return k482x_s_text(drw, 0, e.x1, e.y1, 1, 0, text);
 }
 
+/* A failure: one line on standard error, as the C++ k482-frame writes it. */
+static int Fail(const char* what) {
+  fprintf(stderr, "k482-frame: %s\n", what);
+  return 1;
+}
+
 int main(int argc, char** argv) {
   char* file;
   k482x_drawing* drw;
-  int result = 1;
+  int32_t status;
+  int result;
 
   if (argc > 1 && strcmp(argv[1], "--version") == 0) {
     printf("k482_frame %s\n", k482x_version());
@@ -175,11 +182,18 @@ int main(int argc, char** argv) {
   }
   file = ExchangeFilePath();
   drw = k482x_create();
-  if (file != NULL && drw != NULL && k482x_read(drw, file) == K482X_OK &&
-      k482x_s_init(drw) == K482X_OK && /* the commands start from a known state */
-      Answer(drw) == K482X_OK) {
+  if (file == NULL || drw == NULL) {
+    result = Fail("out of memory");
+  } else if ((status = k482x_read(drw, file)) != K482X_OK) {
+    result = Fail(status == K482X_ERR_NO_MEMORY ? "out of memory" : "cannot read JWC_TEMP.TXT");
+  } else if ((status = k482x_s_init(drw)) != K482X_OK || /* from a known state */
+             (status = Answer(drw)) != K482X_OK) {
+    result = Fail(status == K482X_ERR_NO_MEMORY ? "out of memory" : k482x_status_text(status));
+  } else if ((status = k482x_save(drw, file)) != K482X_OK) {
     /* Without commands the file says "hq": nothing to change. */
-    result = k482x_save(drw, file) == K482X_OK ? 0 : 1;
+    result = Fail(status == K482X_ERR_NO_MEMORY ? "out of memory" : "cannot write JWC_TEMP.TXT");
+  } else {
+    result = 0;
   }
   k482x_free(drw);
   free(file);

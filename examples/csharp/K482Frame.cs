@@ -86,6 +86,13 @@ static class K482Frame
         return e;
     }
 
+    // A failure: one line on standard error and status 1.
+    static int Fail(string what)
+    {
+        Console.Error.Write("k482-frame: " + what + "\n");
+        return 1;
+    }
+
     static int Main(string[] args)
     {
         if (args.Length > 0 && args[0] == "--version")
@@ -100,9 +107,9 @@ static class K482Frame
             {
                 drw.Read(file);
             }
-            catch (K482xException)
+            catch (K482xException e)
             {
-                return 1;
+                return Fail(e.Status == Status.ErrNoMemory ? "out of memory" : "cannot read JWC_TEMP.TXT");
             }
             drw.SInit();  // the commands start from a known state, whatever the file set
             int count = drw.Count();
@@ -125,9 +132,9 @@ static class K482Frame
             {
                 drw.Save(file);
             }
-            catch (K482xException)
+            catch (K482xException e)
             {
-                return 1;
+                return Fail(e.Status == Status.ErrNoMemory ? "out of memory" : "cannot write JWC_TEMP.TXT");
             }
         }
         return 0;

@@ -63,6 +63,12 @@ def selected_extent(drw):
             highest([highest(c) for c in xs]), highest([highest(c) for c in ys]))
 
 
+def fail(what):
+    """A failure: one line on standard error and status 1."""
+    print("k482-frame: " + what, file=sys.stderr)
+    return 1
+
+
 def main(argv):
     if len(argv) > 1 and argv[1] == "--version":
         print("k482-frame " + k482x.version())
@@ -71,8 +77,10 @@ def main(argv):
     with k482x.Drawing() as drw:
         try:
             drw.read(path)
+        except k482x.NoMemoryError:
+            return fail("out of memory")
         except k482x.Error:
-            return 1
+            return fail("cannot read JWC_TEMP.TXT")
         drw.s_init()  # the commands start from a known state, whatever the file set
         count = len(drw)
         if count > 0:
@@ -90,8 +98,10 @@ def main(argv):
         # Without commands the file says "hq": nothing to change.
         try:
             drw.save(path)
+        except k482x.NoMemoryError:
+            return fail("out of memory")
         except k482x.Error:
-            return 1
+            return fail("cannot write JWC_TEMP.TXT")
     return 0
 
 

@@ -69,7 +69,8 @@ frame)
     failures=$((failures + 1))
   }
   # answer NAME FILE|-: runs each tool on a copy of FILE (- for no file) and compares
-  # its exit status and the file it leaves with the C++ tool's.
+  # its exit status, what it says on standard error and the file it leaves with the
+  # C++ tool's.
   answer() {
     local name=$1 drawing=$2 tool status expected_status="" before=$failures
     for tool in "${tools[@]}"; do
@@ -77,8 +78,10 @@ frame)
       [[ $drawing == - ]] || cp "$drawing" "$work/$tool/JWC_TEMP.TXT"
       run_tool "$tool" >"$work/$tool.out" 2>"$work/$tool.err"
       status=$?
-      [[ -s $work/$tool.out || -s $work/$tool.err ]] &&
-        fail "$name: $tool printed: $(cat "$work/$tool.out" "$work/$tool.err" | head -5)"
+      # Nothing on standard output; on standard error what k482-frame says, if anything.
+      [[ -s $work/$tool.out ]] && fail "$name: $tool printed: $(head -5 "$work/$tool.out")"
+      [[ $tool == cpp ]] || cmp -s "$work/cpp.err" "$work/$tool.err" ||
+        fail "$name: $tool said '$(head -5 "$work/$tool.err")', k482-frame '$(head -5 "$work/cpp.err")'"
       if [[ $tool == cpp ]]; then
         expected_status=$status
         rm -f "$work/expected.txt"

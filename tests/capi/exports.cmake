@@ -9,6 +9,8 @@ if(count LESS 100)
   message(FATAL_ERROR "k482x.def lists only ${count} functions")
 endif()
 
+# The tools speak English whatever the locale the tests run in (Wine's is Japanese).
+set(ENV{LC_ALL} C)
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 if(WINDOWS)
   # The export table's names, after the line that heads them.

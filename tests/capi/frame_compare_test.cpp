@@ -17,9 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a tool left: its exit status and the exchange file (absent: "<none>").
+// What a tool left: its exit status, what it said on standard error and the exchange
+// file (absent: "<none>").
 struct Answer {
   int status = -1;
+  std::string err;
   std::string file;
 };
 
@@ -37,7 +39,9 @@ class FrameInC : public ::testing::Test {
     const fs::path exchange = folder / "JWC_TEMP.TXT";
     if (!drawing.empty()) test::WriteBytes(exchange, drawing);
     Answer a;
-    a.status = test::RunProgram({copy}).status;
+    const test::Outcome run = test::RunProgram({copy});
+    a.status = run.status;
+    a.err = run.err;
     a.file = fs::exists(exchange) ? test::ReadBytes(exchange) : "<none>";
     return a;
   }
@@ -50,6 +54,7 @@ class FrameInC : public ::testing::Test {
 #endif
     const Answer c = Run(test::BuiltProgram(K482_FRAME_C_EXE), beside, drawing);
     EXPECT_EQ(c.status, cpp.status);
+    EXPECT_EQ(c.err, cpp.err);
     EXPECT_EQ(c.file, cpp.file);
   }
 
