@@ -24,7 +24,7 @@
 #
 # Signing: with K482_SIGN_PFX naming a PKCS#12 file (the code-signing certificate and
 # its key) and K482_SIGN_PASSWORD its password (or K482_SIGN_PASSWORD_FILE a file
-# holding it), the three programs are signed with osslsigncode before they are
+# holding it), the three programs and sdk/k482x.dll are signed with osslsigncode before they are
 # zipped, with an RFC 3161 timestamp from K482_SIGN_TIMESTAMP_URL when that is set.
 # The password goes to osslsigncode on its standard input, never on a command line
 # or into the output. Without K482_SIGN_PFX the release is unsigned and says so.
@@ -92,9 +92,11 @@ cmake --install "$work/windows" --strip --component windows-zip --prefix "$stage
 "$src/scripts/api_reference.sh" "$stage/linux/$name-linux-x64/share/doc/k482/k482x" >&2
 
 # --- signing ---------------------------------------------------------------------------
+# What Windows checks the publisher of: the three programs and the SDK's DLL.
+signed_files=(k482.exe k482-table.exe k482-frame.exe sdk/k482x.dll)
 sign_programs() {  # FOLDER
   if [[ -z ${K482_SIGN_PFX:-} ]]; then
-    say "unsigned: the Windows programs carry no signature (K482_SIGN_PFX names no certificate)"
+    say "unsigned: the Windows programs and k482x.dll carry no signature (K482_SIGN_PFX names no certificate)"
     return
   fi
   [[ -r $K482_SIGN_PFX ]] || die "cannot read the certificate K482_SIGN_PFX=$K482_SIGN_PFX"
@@ -102,16 +104,16 @@ sign_programs() {  # FOLDER
   if [[ -n ${K482_SIGN_TIMESTAMP_URL:-} ]]; then
     timestamp=(-ts "$K482_SIGN_TIMESTAMP_URL")
   fi
-  for exe in k482.exe k482-table.exe k482-frame.exe; do
+  for exe in "${signed_files[@]}"; do
     password | osslsigncode sign -pkcs12 "$K482_SIGN_PFX" -readpass - -h sha256 \
       -n "k482 $version" "${timestamp[@]}" -in "$1/$exe" -out "$1/$exe.signed" >&2 ||
       die "cannot sign $exe"
     mv "$1/$exe.signed" "$1/$exe"
   done
   if ((${#timestamp[@]})); then
-    say "signed k482.exe, k482-table.exe and k482-frame.exe, timestamped by $K482_SIGN_TIMESTAMP_URL"
+    say "signed ${signed_files[*]}, timestamped by $K482_SIGN_TIMESTAMP_URL"
   else
-    say "signed k482.exe, k482-table.exe and k482-frame.exe (no timestamp: K482_SIGN_TIMESTAMP_URL is not set)"
+    say "signed ${signed_files[*]} (no timestamp: K482_SIGN_TIMESTAMP_URL is not set)"
   fi
 }
 password() {  # the certificate's password on standard output

@@ -184,15 +184,15 @@ EOF
     K482_SIGN_TIMESTAMP_URL=http://127.0.0.1:$port/cgi-bin/tsa \
     release "$clone_b" "$work/signed" "$log" "$builds_b"
   grep -qF -e "$password" "$log" && fail "the output shows the certificate's password"
-  grep -q "^release: signed k482.exe, k482-table.exe and k482-frame.exe, timestamped" "$log" ||
+  grep -q "^release: signed k482.exe k482-table.exe k482-frame.exe sdk/k482x.dll, timestamped" "$log" ||
     fail "the output does not say that the programs are signed and timestamped"
 
   local programs=$work/signed/programs exe
   rm -rf "$programs" && mkdir -p "$programs/unsigned"
-  unzip -q "$work/signed"/k482-*-windows-x64.zip '*.exe' -d "$programs" &&
+  unzip -q "$work/signed"/k482-*-windows-x64.zip '*.exe' sdk/k482x.dll -d "$programs" &&
     unzip -q "$dist_b"/k482-*-windows-x64.zip k482.exe -d "$programs/unsigned" ||
     fail "cannot unpack the programs"
-  for exe in k482.exe k482-table.exe k482-frame.exe; do
+  for exe in k482.exe k482-table.exe k482-frame.exe sdk/k482x.dll; do
     osslsigncode verify -CAfile "$ca/ca.pem" -TSA-CAfile "$ca/ca.pem" -in "$programs/$exe" \
       >"$programs/$exe.verify" 2>&1 || { cat "$programs/$exe.verify"; fail "$exe: not verified"; }
     grep -q "^Timestamp Server Signature verification: ok" "$programs/$exe.verify" ||
@@ -200,7 +200,7 @@ EOF
   done
   osslsigncode verify -CAfile "$ca/ca.pem" -in "$programs/unsigned/k482.exe" >/dev/null 2>&1 &&
     fail "the unsigned k482.exe passes the check"
-  echo "release test (signed): the three programs signed and timestamped, verified against the test CA"
+  echo "release test (signed): the three programs and k482x.dll signed and timestamped, verified against the test CA"
 }
 
 # The README's table: the indented block after "It prints the parts table", with
