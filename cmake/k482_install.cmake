@@ -29,8 +29,8 @@ install(EXPORT k482Targets NAMESPACE k482:: DESTINATION ${k482_cmake_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/k482Config.cmake.in
                               ${PROJECT_BINARY_DIR}/k482Config.cmake
                               INSTALL_DESTINATION ${k482_cmake_dir})
-# Before 1.0 a minor version may change the interface: find_package(k482 0.3) takes
-# 0.3.x only. The version is the project's.
+# Before 1.0 a minor version may change the interface: find_package(k482 0.4) takes
+# 0.4.x only. The version is the project's.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/k482ConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/k482Config.cmake ${PROJECT_BINARY_DIR}/k482ConfigVersion.cmake
