@@ -60,8 +60,8 @@ class TForm1 {
   // clipboard and an answer the host can read end in the paste message:
   // - JWC_TEMP.TXT was missing or could not be read when the window opened: the user
   //   is told to start the program from the CAD program; nothing is copied or written.
-  // - the job fails (memory ran out while FormShow read the drawing, while the spec
-  //   lists were read or while the table was built) or the table cannot be put on
+  // - the job fails (memory ran out while FormShow read the drawing, while the
+  //   spec-list files were read or while the table was built) or the table cannot be put on
   //   the clipboard: the user is told so and JWC_TEMP.TXT is left as it was.
   // - the answer cannot be written: SaveTempFile removes the host's file where it
   //   can (the host then finds no answer at all), and the user is told that the

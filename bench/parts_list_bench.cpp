@@ -99,8 +99,8 @@ void WholeJob(benchmark::State& state, bool utf8) {
 BENCHMARK_CAPTURE(WholeJob, ShiftJis, false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(WholeJob, Utf8, true)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// k482-table's job in the process: the names tallied as the file is read, the spec
-// lists read beside it, the table written straight as UTF-8 text.
+// k482-table's job in the process: the names tallied as the file is read, the
+// spec-list files read beside it, the table written straight as UTF-8 text.
 void NamesJob(benchmark::State& state) {
   const JobFiles& files = LargeJob();
   size_t size = 0;
