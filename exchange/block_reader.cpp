@@ -25,6 +25,7 @@ bool TBlockReader::Next(std::string& block) {
     if (!started_) {
       started_ = true;
       block.erase(0, FindEncoding(block, encoding_));
+      rule_ = ByteRuleOf(encoding_);
     }
     if (ended_) break;
     const size_t end = BreakEnd(block, searched);
@@ -55,7 +56,9 @@ void TBlockReader::Fill(std::string& block, size_t size) {
 }
 
 // Just after the last line break that ends at or after from; npos when there is
-// none. A line longer than a block is thus searched once, not once per read.
+// none. A line longer than a block is thus searched once, not once per read. Under
+// a rule of the bytes, a break that belongs to the character before it is none;
+// the block starts at a line's start, a character boundary.
 size_t TBlockReader::BreakEnd(std::string_view block, size_t from) const {
   if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE) {
     const size_t low = encoding_ == TextEncoding::Utf16LE ? 0 : 1;  // the byte of CR or LF
@@ -65,20 +68,25 @@ size_t TBlockReader::BreakEnd(std::string_view block, size_t from) const {
       if (block[i + 1 - low] == 0 && IsLineBreak(unitLow)) return i + 2;
     }
   } else {
+    const TUnitRule rule = rule_.value_or(TUnitRule());
     for (size_t i = block.size(); i > from;) {
       --i;
-      if (IsLineBreak(static_cast<unsigned char>(block[i]))) return i + 1;
+      if (IsLineBreak(static_cast<unsigned char>(block[i])) &&
+          !rule.Joined(block.data(), block.data() + i)) {
+        return i + 1;
+      }
     }
   }
   return std::string::npos;
 }
 
-TDecodedBlocks::~TDecodedBlocks() {
+TFileBlocks::~TFileBlocks() {
   Stop();
 }
 
-void TDecodedBlocks::Fill(Slot& slot) {
+void TFileBlocks::Fill(Slot& slot) {
   slot.read = blocks_.Next(slot.bytes);
+  if (!decoded()) return;  // the bytes are cut as they are, and end at a line end
   if (!slot.read) {
     // The file ended (or reading failed) after a block whose last line was
     // carried: that line, unfinished, is the last block.
@@ -100,7 +108,7 @@ void TDecodedBlocks::Fill(Slot& slot) {
   slot.text.resize(kept);
 }
 
-const std::u16string* TDecodedBlocks::Next() {
+bool TFileBlocks::Next() {
   if (!started_) {
     started_ = true;
     Fill(slots_[0]);
@@ -112,7 +120,7 @@ const std::u16string* TDecodedBlocks::Next() {
       }
     }
   } else if (!slots_[taken_].read) {
-    return nullptr;  // the end was reached before
+    return false;  // the end was reached before
   } else if (worker_.joinable()) {
     // Taking the block the worker filled hands the caller's old slot to the worker.
     std::unique_lock lock(mutex_);
@@ -128,13 +136,12 @@ const std::u16string* TDecodedBlocks::Next() {
   } else {
     Fill(slots_[taken_]);
   }
-  const Slot& slot = slots_[taken_];
-  return slot.read ? &slot.text : nullptr;
+  return slots_[taken_].read;
 }
 
 // The worker fills the slot the caller does not read, hands it over, and waits
 // until the caller has taken it, which frees the caller's old slot to be filled next.
-void TDecodedBlocks::Work() {
+void TFileBlocks::Work() {
   size_t filling = taken_ ^ 1;
   for (;;) {
     std::exception_ptr error;
@@ -154,7 +161,7 @@ void TDecodedBlocks::Work() {
   }
 }
 
-void TDecodedBlocks::Stop() {
+void TFileBlocks::Stop() {
   if (!worker_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);

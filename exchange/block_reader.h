@@ -1,21 +1,25 @@
 #pragma once
-// Reading the exchange file's text block by block: blocks of about 1 MiB that end
-// right after a CR or LF byte (unit) or at the end of the file, so that no character
-// is split between two blocks. In the ANSI code pages, in UTF-8 and in UTF-16 a CR
-// or LF byte (unit) always ends a character: it is never a lead byte, never part of
-// a valid UTF-8 sequence, and the UTF-8 decoder does not take it into an invalid
-// one. It does not always end a line, though: in code page 932 a lead byte followed
-// by CR or LF is one character (U+30FB, as Windows decodes it). So the decoded
-// blocks (TDecodedBlocks) carry a line left unfinished at a block's end into the
-// next block. The byte-order mark is taken off the first block and names the
-// encoding.
+// Reading the exchange file block by block: blocks of about 1 MiB that end right
+// after a line break or at the end of the file. The byte-order mark is taken off the
+// first block and names the encoding.
+//
+// Where the bytes of the encoding can be cut as they are (ByteRuleOf: UTF-8, an
+// ANSI code page whose rule is known), a block ends after a line break that stands
+// alone - in code page 932 a lead byte followed by CR or LF is one character
+// (U+30FB, as Windows decodes it), which ends no line - and the reader cuts the
+// blocks' bytes into lines without decoding them. Otherwise (UTF-16, another code
+// page) a block ends after a CR or LF byte (unit), which always ends a character
+// (never a lead byte; a trail byte ends its pair); the blocks are decoded, and the
+// decoded text after a block's last line end is carried into the next block.
 
 #include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/platform.h"
@@ -37,8 +41,10 @@ class TBlockReader {
   // file, or when reading fails (failed() then tells).
   bool Next(std::string& block);
 
-  // Known once Next has been called.
+  // Known once Next has been called: the encoding, and the rule of its bytes when
+  // they can be cut as they are (then every block ends at a line end).
   TextEncoding encoding() const { return encoding_; }
+  const std::optional<TUnitRule>& rule() const { return rule_; }
   bool failed() const { return failed_; }
   // The file has been read to its end (or failed): Next has no further block.
   bool ended() const { return ended_ && carry_.empty(); }
@@ -51,34 +57,38 @@ class TBlockReader {
   size_t blockBytes_;
   std::string carry_;  // what followed the last break of the block before
   TextEncoding encoding_ = TextEncoding::Ansi;
+  std::optional<TUnitRule> rule_;
   bool started_ = false;
   bool ended_ = false;
   bool failed_ = false;
 };
 
-// The blocks of a file decoded to UTF-16, in order. Every block but the last ends
-// with a line end of the decoded text (CR, LF or NUL), so that a line is never
-// split between two blocks: the decoded text after a block's last line end is
-// carried into the next block. Together the blocks are the decoding of the whole
-// file at once. While the caller reads the lines of one block, a worker thread reads and decodes
-// the next: one thread for the whole file, started after the first block when there is more to
-// read, and joined when the object goes. Should the system refuse a thread, the blocks are read and
-// decoded on the caller's thread instead.
-class TDecodedBlocks {
+// The blocks of a file in order, each ending at a line end of the file's text (CR,
+// LF or NUL) but the last, so that a line is never split between two blocks: its
+// bytes (bytes()) where they can be cut as they are (rule()), else its decoded text
+// (text(); decoded()). While the caller reads the lines of one block, a worker
+// thread reads (and decodes) the next: one thread for the whole file, started after
+// the first block when there is more to read, and joined when the object goes.
+// Should the system refuse a thread, the blocks are read on the caller's thread.
+class TFileBlocks {
  public:
-  explicit TDecodedBlocks(platform::InputFile& file, size_t blockBytes = TBlockReader::kBlockBytes)
+  explicit TFileBlocks(platform::InputFile& file, size_t blockBytes = TBlockReader::kBlockBytes)
       : blocks_(file, blockBytes) {}
-  ~TDecodedBlocks();
-  TDecodedBlocks(const TDecodedBlocks&) = delete;
-  TDecodedBlocks& operator=(const TDecodedBlocks&) = delete;
+  ~TFileBlocks();
+  TFileBlocks(const TFileBlocks&) = delete;
+  TFileBlocks& operator=(const TFileBlocks&) = delete;
 
-  // The next block's text, valid until the next call; nullptr after the last one.
+  // Moves to the next block, valid until the next call; false after the last one.
   // What the worker throws (std::bad_alloc) comes out here.
-  const std::u16string* Next();
+  bool Next();
+  std::string_view bytes() const { return slots_[taken_].bytes; }
+  std::u16string_view text() const { return slots_[taken_].text; }
 
-  // Known once Next has returned the first block (or nullptr).
+  // Known once Next has been called.
   TextEncoding encoding() const { return blocks_.encoding(); }
-  // Reading the file failed; known once Next has returned nullptr.
+  bool decoded() const { return !blocks_.rule(); }
+  TUnitRule rule() const { return blocks_.rule().value_or(TUnitRule()); }
+  // Reading the file failed; known once Next has returned false.
   bool failed() const { return blocks_.failed(); }
 
  private:

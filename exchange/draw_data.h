@@ -78,13 +78,13 @@ struct TEntArc {
 // A text: the point (x1, y1), the direction and size vector (x2, y2), and the string.
 struct TEntText {
   TEntAttr att;
-  int32_t no = 0;  // text kind 0..9, from the keyword
-  int32_t cc = 0;  // "cc" value in force, 0..8
-  int32_t cn = 0;  // text type: 1..10 = entry of Mojisyu, otherwise free size
-  double mw = 0.0, mh = 0.0, md = 0.0;              // character width, height, spacing
+  int32_t no = 0;                       // text kind 0..9, from the keyword
+  int32_t cc = 0;                       // "cc" value in force, 0..8
+  int32_t cn = 0;                       // text type: 1..10 = entry of Mojisyu, otherwise free size
+  double mw = 0.0, mh = 0.0, md = 0.0;  // character width, height, spacing
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // a point and a vector
-  std::u16string fo;                                // font name
-  std::u16string st;                                // the text
+  std::u16string fo;                              // font name
+  std::u16string st;                              // the text
 };
 
 // A point.
@@ -184,6 +184,42 @@ class TNameReceiver {
   ~TNameReceiver() = default;
 };
 
+enum class TextEncoding;  // util/textfile.h
+
+// How the fields that ReadTempNameFields hands over read as names: the field's
+// bytes in the file's encoding, cut by the file's line rules. A small value; copies
+// keep as long as one likes.
+class TNameFieldCode {
+ public:
+  TNameFieldCode() = default;
+  // The name that a field's bytes read as: the string or name that ReadTempNames
+  // hands over for it.
+  std::u16string Name(std::string_view field) const;
+  // The same into name, which it replaces, reusing its buffer.
+  void NameInto(std::string_view field, std::u16string& name) const;
+
+ private:
+  friend class TLineDispatch;
+  TNameFieldCode(TextEncoding encoding, bool units) : encoding_(encoding), units_(units) {}
+  TextEncoding encoding_{};
+  bool units_ = false;  // fields hold the name's UTF-16 units, as they lie in memory
+};
+
+// What ReadTempNameFields hands over while it reads: the field of the string of each
+// text entity and of the name of each block entity, as the file holds it, in the
+// order of the file; code tells what it reads as. For a job that counts names: fields
+// with the same bytes (of one reading) read as the same name, so that each distinct
+// field needs decoding once. The converse does not hold: a name may be written in
+// more than one way. A view is valid only during the call.
+class TNameFieldReceiver {
+ public:
+  virtual void TextField(std::string_view field, const TNameFieldCode& code) = 0;
+  virtual void BlockField(std::string_view field, const TNameFieldCode& code) = 0;
+
+ protected:
+  ~TNameFieldReceiver() = default;
+};
+
 // The Esc poll of the walks (S_EntAll, S_EntAllp): asked at intervals while a walk
 // runs, true abandons it. The walks without a poll of their own read the Esc key's
 // asynchronous state (Windows: Esc pressed in any program counts); a tool that has
@@ -215,8 +251,8 @@ class TDrawData {
   TDrawData& operator=(TDrawData&&) noexcept = default;
 
   // --- header values, set by the file's header lines ----------------------------
-  bool MojiCode = false;  // the file was read as UTF-8 and is written back so
-  double Jikukaku = 0.0;  // axis angle ("hk")
+  bool MojiCode = false;               // the file was read as UTF-8 and is written back so
+  double Jikukaku = 0.0;               // axis angle ("hk")
   std::u16string ZumenFile;            // drawing file name ("file=")
   std::array<double, 16> LGrpScale{};  // scale of layer groups 0..15 ("hs"), 1.0 each
   double ZumenXsize = 1189.0;          // drawing size ("hzs"), drawing units
@@ -333,6 +369,8 @@ class TDrawData {
   // TReadResult::Read. A receiver that throws std::bad_alloc ran out of memory.
   TReadResult OpenTempFileResult(std::u16string_view fn);
   TReadResult ReadTempNamesResult(std::u16string_view fn, TNameReceiver& names);
+  // ReadTempNamesResult with each name as its field stands in the file, undecoded.
+  TReadResult ReadTempNameFieldsResult(std::u16string_view fn, TNameFieldReceiver& names);
   // Writes the command buffer to fn ("hq" alone when empty), CR LF after each line,
   // UTF-8 with the mark when MojiCode, else the ANSI code page. The file is replaced
   // whole; on any failure, memory running out included, fn is removed and the result
@@ -420,8 +458,8 @@ class TDrawData {
   void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
   // A dimension: the measured line, and its text as S_Text of kind 2 (a blank m gives
   // the length); nothing when the line ends coincide or (tx2, ty2) is null.
-  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
-             double tx2, double ty2, std::u16string_view m);
+  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+             double ty2, std::u16string_view m);
   // Solids of two, three and four points; nothing when points coincide, except that a
   // quadrilateral with meeting neighbouring corners is written as a triangle.
   void S_Solid2(double x1, double y1, double x2, double y2);
@@ -436,10 +474,8 @@ class TDrawData {
                 int32_t cod);
   // Ring-shaped solids; nothing when r or h is void, or ri is void or not below
   // r - 1e-10.
-  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
-                double ri);
-  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
-                double ri);
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
   // --- re-emitting stored entities ---------------------------------------------------
   // Write every stored entity back in index order, blocks excepted, each with the
@@ -447,12 +483,12 @@ class TDrawData {
   // a3 colour, a4 line type, a5 width, a6 text colour, a7 "cc" (each kept at -1),
   // a8 RGB of solids when a3 is 10. Esc, polled every 100 entities, empties the whole
   // buffer. Both end with the current layer group and layer.
-  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                int32_t a7, int32_t a8);
+  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                int32_t a8);
   // As S_EntAll, with the polylines rebuilt from the lines' curve numbers, written last
   // (polled for Esc once more before each curve number).
-  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                 int32_t a7, int32_t a8);
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                 int32_t a8);
   // The same walks asking esc instead of the keyboard, at the same points.
   void S_EntAll(TEscPoll& esc, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                 int32_t a6, int32_t a7, int32_t a8);
@@ -505,40 +541,39 @@ class TDrawData {
   void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
   void A_Arc(TEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah,
              double aka);
-  void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
-              std::u16string_view am);
+  void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
   void A_Text(TEntAttr at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
               std::u16string_view am);
-  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+             double ty2, std::u16string_view m);
+  void A_Dim(TEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
              double tx2, double ty2, std::u16string_view m);
-  void A_Dim(TEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1,
-             double ty1, double tx2, double ty2, std::u16string_view m);
   void A_Solid2(double ax1, double ay1, double ax2, double ay2);
   void A_Solid2(TEntAttr at, double ax1, double ay1, double ax2, double ay2);
   void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
   void A_Solid3(TEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
                 double ay3);
   // A reduced quadrilateral is stored as a three-point solid.
-  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                double ay4);
+  void A_Solid4(TEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                 double ax4, double ay4);
-  void A_Solid4(TEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
-                double ay3, double ax4, double ay4);
-  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                int32_t acod);
+  void A_SolidC(TEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, int32_t acod);
-  void A_SolidC(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
-                double asa, double ada, int32_t acod);
-  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                int32_t acod);
+  void A_SolidD(TEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, int32_t acod);
-  void A_SolidD(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
-                double asa, double ada, int32_t acod);
-  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
+  void A_SolidO(TEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, double ari);
-  void A_SolidO(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
-                double asa, double ada, double ari);
-  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
+  void A_SolidG(TEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, double ari);
-  void A_SolidG(TEntAttr at, double ax, double ay, double ar, double ah, double aka,
-                double asa, double ada, double ari);
 
  private:
   friend struct TDrawDataTestAccess;
@@ -546,9 +581,8 @@ class TDrawData {
 
   // Force flags: the writer's next line of that kind is written whatever the value.
   // While reading, the first six also mark a current attribute not yet seen.
-  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true,
-       w_FlgWid = true, w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true,
-       w_FlgPCol = true, w_FlgSCol = true;
+  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
+       w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
 
   // Working attributes: the reader's attributes in force, the writer's remembered
   // values, the adders' attributes for the next entity.
@@ -582,8 +616,8 @@ class TDrawData {
 
   // Re-emitters of one stored entity; `no` is the position in the kind's array.
   void S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  bool S_EntLineP(int32_t no, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay,
-                  int32_t col, int32_t ltp, int32_t wid);
+  bool S_EntLineP(int32_t no, int32_t pos, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col,
+                  int32_t ltp, int32_t wid);
   void S_EntCirc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
   void S_EntArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
   void S_EntPnt(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
@@ -598,7 +632,6 @@ class TDrawData {
   void S_EntSldE(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
   void S_EntSldO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
   void S_EntSldG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-
 
   // --- internals of the re-emitters and adders (reemit.cpp, adders.cpp) ---
   // The eight overrides of a walk, in the order of its arguments a1 .. a8.

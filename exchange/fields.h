@@ -9,11 +9,14 @@
 // anywhere. Every code unit that is not half-width is kept as it is, so a
 // surrogate pair stays together. Runs of blanks count as one separator, blanks
 // before the first field none; blanks at the end of a line open one more, empty,
-// field. The rules hold alike for UTF-16 units and for the bytes of code page 932
-// and UTF-8 read from the start of a line: a blank, tab, quote mark, equals sign,
-// CR, LF or NUL byte is a character of its own there, except right after a lead
-// byte of code page 932, which the decoding joins with any byte but NUL into one
-// character (see exchange/kind_counts.h).
+// field.
+//
+// Lines are cut alike from UTF-16 units and from the bytes of an ASCII-compatible
+// encoding (UTF-8, the ANSI code pages), given the rule of those bytes (TUnitRule):
+// every unit that cuts a line is ASCII, and a byte that would cut it counts only
+// where it is a character of its own. A field's bytes then decode to the units
+// that cutting the decoded line gives, and its numbers read alike from either
+// (TextToFloat and TextToInt take only ASCII into a number).
 
 #include <array>
 #include <cstddef>
@@ -33,10 +36,12 @@ namespace k482 {
 
 // TextToFloat's value, computed directly for the plain form that the host writes
 // (a sign, digits below 2^53 as an integer, at most 22 of them after the point,
-// no exponent); every
-// other text goes to TextToFloat itself, which stays the reference: the two give
-// the same bits for every text, and neither depends on the width of long double.
+// no exponent); every other text goes to TextToFloat itself, which stays the
+// reference: the two give the same bits for every text, and neither depends on the
+// width of long double. For UTF-16 units and for the bytes of an ASCII-compatible
+// text alike.
 double ReadFloat(std::u16string_view s);
+double ReadFloat(std::string_view s);
 
 // A blank separates fields.
 constexpr bool IsBlank(uint32_t c) {
@@ -46,6 +51,14 @@ constexpr bool IsBlank(uint32_t c) {
 // Where a line ends: a line break, or the end of the whole text.
 constexpr bool IsLineEnd(uint32_t c) {
   return IsLineBreak(c) || c == kTextEnd;
+}
+
+// Whether every unit of text is ASCII.
+template <typename Unit>
+constexpr bool IsAscii(std::basic_string_view<Unit> text) {
+  uint32_t any = 0;
+  for (const Unit c : text) any |= UnitCode(c);
+  return any < 0x80;
 }
 
 namespace fields_detail {
@@ -62,49 +75,84 @@ template <typename Unit>
 const Unit* SkipPlain(const Unit* p, const Unit* const end) {
 #if defined(__SSE2__)
   constexpr size_t kStep = 16 / sizeof(Unit);
-  if constexpr (sizeof(Unit) == 2) {
-    // Unsigned comparison through the sign bit.
-    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i blankFlipped = _mm_set1_epi16(static_cast<short>(0x8020));
-    const __m128i quote = _mm_set1_epi16('"');
-    const __m128i equals = _mm_set1_epi16('=');
-    for (; end - p >= static_cast<ptrdiff_t>(kStep); p += kStep) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i plain = _mm_cmpgt_epi16(_mm_xor_si128(v, flip), blankFlipped);
-      const __m128i other = _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, equals));
-      const auto stop = static_cast<uint32_t>(_mm_movemask_epi8(
-                            _mm_andnot_si128(_mm_andnot_si128(other, plain), _mm_set1_epi8(-1)))) &
-                        0xFFFF;
-      if (stop != 0) return p + __builtin_ctz(stop) / 2;
+  const __m128i quote = sizeof(Unit) == 2 ? _mm_set1_epi16('"') : _mm_set1_epi8('"');
+  const __m128i equals = sizeof(Unit) == 2 ? _mm_set1_epi16('=') : _mm_set1_epi8('=');
+  for (; end - p >= static_cast<ptrdiff_t>(kStep); p += kStep) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stop;
+    if constexpr (sizeof(Unit) == 2) {
+      // Unsigned comparison through the sign bit: units up to the blank stop.
+      const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+      const __m128i pastBlankFlipped = _mm_set1_epi16(static_cast<short>(0x8021));
+      stop = _mm_cmpgt_epi16(pastBlankFlipped, _mm_xor_si128(v, flip));
+      stop =
+          _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, equals)));
+    } else {
+      // Bytes 0x00..0x20 stop; from 0x80 on they are negative here, and plain.
+      const __m128i low = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
+                                        _mm_cmplt_epi8(v, _mm_set1_epi8(0x21)));
+      stop = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, equals)));
     }
+    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(stop));
+    if (mask != 0) return p + __builtin_ctz(mask) / sizeof(Unit);
   }
 #endif
   while (p < end && IsPlain(UnitCode(*p))) ++p;
   return p;
 }
 
-// The first unit at or after p that is a control character (or end).
+// The first unit at or after p that is a control character (or end); sixteen
+// bytes at a time where SSE2 is there.
 template <typename Unit>
 const Unit* SkipText(const Unit* p, const Unit* const end) {
+#if defined(__SSE2__)
+  if constexpr (sizeof(Unit) == 1) {
+    for (; end - p >= 16; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i control = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8(' ')));
+      const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(control));
+      if (mask != 0) return p + __builtin_ctz(mask);
+    }
+  }
+#endif
   while (p < end && UnitCode(*p) >= ' ') ++p;
+  return p;
+}
+
+// The same two, passing units that belong to the character before them (rule):
+// such a unit is kept, whatever it would be alone.
+template <typename Unit>
+const Unit* SkipPlain(const Unit* p, const Unit* const end, const Unit* lineStart,
+                      const TUnitRule& rule) {
+  for (p = SkipPlain(p, end); p < end && rule.Joined(lineStart, p);) p = SkipPlain(p + 1, end);
+  return p;
+}
+template <typename Unit>
+const Unit* SkipText(const Unit* p, const Unit* const end, const Unit* lineStart,
+                     const TUnitRule& rule) {
+  for (p = SkipText(p, end); p < end && rule.Joined(lineStart, p);) p = SkipText(p + 1, end);
   return p;
 }
 
 }  // namespace fields_detail
 
-// Cuts the line that starts at p, by the rules above, into sink's fields; returns
-// where it ended: at a line break or NUL unit, or at end. The one cutting of a line,
-// for every reading of the file. Sink offers Keep(from, to), which adds the units
-// [from, to) to the current field, and Split(), which starts the next field and is
-// false when no further field is taken (the rest of the line is then dropped).
+// Cuts the line that starts at p, by the rules above and the rule of its units,
+// into sink's fields; returns where it ended: at a line break or NUL unit, or at
+// end. The one cutting of a line, for every reading of the file. Sink offers
+// Keep(from, to), which adds the units [from, to) to the current field, and
+// Split(at), which starts the next field after the blank at `at` and is false when
+// no further field is taken (the rest of the line is then dropped).
 template <typename Unit, typename Sink>
-const Unit* CutFields(const Unit* p, const Unit* const end, Sink& sink) {
+const Unit* CutFields(const Unit* p, const Unit* const end, Sink& sink,
+                      const TUnitRule& rule = TUnitRule()) {
   using namespace fields_detail;
+  const Unit* const lineStart = p;
   bool empty = true;  // the current field holds nothing yet
   // Splitting fields: most units are plain and simply kept, in runs.
   while (p < end) {
     const Unit* const run = p;
-    p = SkipPlain(p, end);
+    p = SkipPlain(p, end, lineStart, rule);
     if (p > run) {
       sink.Keep(run, p);
       empty = false;
@@ -113,8 +161,10 @@ const Unit* CutFields(const Unit* p, const Unit* const end, Sink& sink) {
     const uint32_t c = UnitCode(*p);
     if (IsBlank(c)) {
       if (!empty) {  // runs of blanks count as one
-        if (!sink.Split()) {
-          while (p < end && !IsLineEnd(UnitCode(*p))) ++p;
+        if (!sink.Split(p)) {
+          for (p = SkipText(p, end, lineStart, rule); p < end && !IsLineEnd(UnitCode(*p));) {
+            p = SkipText(p + 1, end, lineStart, rule);
+          }
           return p;
         }
         empty = true;
@@ -125,7 +175,7 @@ const Unit* CutFields(const Unit* p, const Unit* const end, Sink& sink) {
       // The rest of the line is the current field, control characters left out.
       for (++p; p < end; ++p) {
         const Unit* const text = p;
-        p = SkipText(p, end);
+        p = SkipText(p, end, lineStart, rule);
         if (p > text) sink.Keep(text, p);
         if (p == end || IsLineEnd(UnitCode(*p))) break;
       }
@@ -154,29 +204,65 @@ bool CutLines(const Unit* p, const Unit* const end, Fields& fields, Take&& take)
   return true;
 }
 
-// One line cut into fields. A field is a view of the text it was cut from, valid as
-// long as that text; a field that a dropped unit (a control character, the quote
-// mark) splits into pieces is joined in a buffer reused from line to line.
-class TLineFields {
+// One line cut into fields, from UTF-16 units (TLineFields) or from the bytes of an
+// ASCII-compatible encoding (TByteFields), by the rule of its units. A field is a
+// view of the text it was cut from, valid as long as that text; a field that a
+// dropped unit (a control character, the quote mark) splits into pieces is joined
+// in a buffer reused from line to line.
+template <typename Unit>
+class TLineFieldsOf {
  public:
+  using View = std::basic_string_view<Unit>;
   // Most fields a line is cut into; anything past the last field is dropped.
   static constexpr int32_t kMaxFields = 400;
 
+  TLineFieldsOf() = default;
+  explicit TLineFieldsOf(const TUnitRule& rule) : rule_(rule) {}
+
   // Cuts the line that starts at p (as CutFields does) and returns where it ended.
-  const char16_t* Cut(const char16_t* p, const char16_t* end);
+  const Unit* Cut(const Unit* p, const Unit* end);
 
   int32_t n() const { return n_; }  // the field count, at least 1
   // Field k; empty past the last field.
-  std::u16string_view operator[](int32_t k) const {
-    return k < n_ ? fields_[k] : std::u16string_view();
-  }
-  double F(int32_t k) const { return ReadFloat((*this)[k]); }
+  View operator[](int32_t k) const { return k < n_ ? fields_[k] : View(); }
+  double F(int32_t k) const;
   int32_t I(int32_t k) const { return TextToInt((*this)[k]); }
 
+  // The line as it stands, from its first unit to its end.
+  View Line() const { return View(line_, static_cast<size_t>(lineEnd_ - line_)); }
+  // Where field k stands in the line: from the unit after the blank that began it
+  // (the line's start for field 0) to the blank that ended it or the line's end,
+  // blanks before it and dropped units included. Cut alone, it gives the field as
+  // its first field, whatever stands around it. Empty past the last field.
+  View Place(int32_t k) const {
+    if (k >= n_) return View();
+    const Unit* const to = k + 1 < n_ ? begins_[k + 1] - 1 : lineEnd_;
+    return View(begins_[k], static_cast<size_t>(to - begins_[k]));
+  }
+  // Whether field k was joined from pieces (a dropped unit stood inside it).
+  bool Joined(int32_t k) const {
+    const Unit* const at = (*this)[k].data();
+    return at >= joined_.data() && at < joined_.data() + joined_.size();
+  }
+
  private:
-  std::u16string joined_;
-  std::array<std::u16string_view, kMaxFields> fields_{};
+  // A line of bytes of the usual shape cut at once; false for any other line.
+  bool CutPlain(const Unit* p, const Unit* end);
+
+  TUnitRule rule_;
+  std::basic_string<Unit> joined_;
+  std::array<View, kMaxFields> fields_{};
+  std::array<const Unit*, kMaxFields> begins_{};
+  const Unit* line_ = nullptr;
+  const Unit* lineEnd_ = nullptr;
+  const Unit* textEnd_ = nullptr;  // the end of the text the line was cut from
   int32_t n_ = 0;
 };
+
+using TLineFields = TLineFieldsOf<char16_t>;
+using TByteFields = TLineFieldsOf<char>;
+
+extern template class TLineFieldsOf<char16_t>;
+extern template class TLineFieldsOf<char>;
 
 }  // namespace k482

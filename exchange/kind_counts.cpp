@@ -23,10 +23,11 @@ namespace {
 template <typename Unit>
 class TFirstField {
  public:
+  explicit TFirstField(const TUnitRule& rule) : rule_(rule) {}
   const Unit* Cut(const Unit* p, const Unit* end) {
     size_ = 0;
     n_ = 1;
-    return CutFields(p, end, *this);
+    return CutFields(p, end, *this, rule_);
   }
   void Keep(const Unit* from, const Unit* to) {
     if (n_ > 1) return;
@@ -34,7 +35,7 @@ class TFirstField {
       if (size_ < kKept) first_[size_] = *from;
     }
   }
-  bool Split() {
+  bool Split(const Unit*) {
     if (n_ == TLineFields::kMaxFields) return false;
     ++n_;
     return true;
@@ -51,6 +52,7 @@ class TFirstField {
     return row.keyword.size() < kKept;
   }));
 
+  TUnitRule rule_;
   std::array<Unit, kKept> first_{};
   size_t size_ = 0;
   int32_t n_ = 1;
@@ -81,8 +83,9 @@ void CountLine(std::basic_string_view<Unit> f0, int32_t n, TKindCounts& counts) 
 // Counts the lines of [p, end) into counts, each cut by CutFields; false when a
 // NUL unit ended the text.
 template <typename Unit>
-bool CountLines(const Unit* p, const Unit* end, TKindCounts& counts) {
-  TFirstField<Unit> line;
+bool CountLines(const Unit* p, const Unit* end, TKindCounts& counts,
+                const TUnitRule& rule = TUnitRule()) {
+  TFirstField<Unit> line(rule);
   return CutLines(p, end, line,
                   [&](const TFirstField<Unit>& f) { CountLine(f.First(), f.n(), counts); });
 }
@@ -99,10 +102,12 @@ static_assert(BitCount16(0xFFFF) == 16 && BitCount16(0x8421) == 4 && BitCount16(
 
 // The field count and first field of the line of bytes [p, end), for the usual
 // line of plain bytes only: no quote mark, equals sign or control character but
-// tab, and a CR only at its end. On these CutFields' rules come down to runs of
-// non-blanks, found here 16 bytes at a time. False for any other line (and where
-// the processor has no SSE2), which goes the general way.
-bool PlainFields(const char* p, const char* end, int32_t& n, std::string_view& f0) {
+// tab, a CR only at its end, and, where the rule has lead bytes, no byte from 0x80
+// on (so that every blank stands alone). On these CutFields' rules come down to
+// runs of non-blanks, found here 16 bytes at a time. False for any other line (and
+// where the processor has no SSE2), which goes the general way.
+bool PlainFields(const char* p, const char* end, const TUnitRule& rule, int32_t& n,
+                 std::string_view& f0) {
 #if defined(__SSE2__)
   if (end > p && end[-1] == '\r') --end;
   const __m128i blank = _mm_set1_epi8(' ');
@@ -132,6 +137,7 @@ bool PlainFields(const char* p, const char* end, int32_t& n, std::string_view& f
     const __m128i special =
         _mm_or_si128(isControl, _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, equals)));
     if (_mm_movemask_epi8(special) != 0) return false;
+    if (rule.HasLeadBytes() && _mm_movemask_epi8(v) != 0) return false;
     const auto blanks = static_cast<uint32_t>(_mm_movemask_epi8(isBlank));
     runs += BitCount16(~blanks & ((blanks << 1) | afterBlank) & 0xFFFF);
     afterBlank = blanks >> 15;
@@ -149,6 +155,7 @@ bool PlainFields(const char* p, const char* end, int32_t& n, std::string_view& f
 #else
   (void)p;
   (void)end;
+  (void)rule;
   (void)n;
   (void)f0;
   return false;
@@ -156,15 +163,23 @@ bool PlainFields(const char* p, const char* end, int32_t& n, std::string_view& f
 }
 
 // The lines of bytes, line by line: the plain ones counted fast, the others cut.
-void CountByteLines(const char* p, const char* const end, TKindCounts& counts) {
+// A line feed that belongs to the character before it ends no line: the line goes
+// on to the next one that does.
+void CountByteLines(const char* p, const char* const end, const TUnitRule& rule,
+                    TKindCounts& counts) {
   while (p < end) {
-    const void* found = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    const char* lineEnd = found == nullptr ? end : static_cast<const char*>(found);
+    const char* lineEnd = p;
+    for (;;) {
+      const void* found = std::memchr(lineEnd, '\n', static_cast<size_t>(end - lineEnd));
+      lineEnd = found == nullptr ? end : static_cast<const char*>(found);
+      if (lineEnd == end || !rule.Joined(p, lineEnd)) break;
+      ++lineEnd;
+    }
     int32_t n = 0;
     std::string_view f0;
-    if (PlainFields(p, lineEnd, n, f0)) {
+    if (PlainFields(p, lineEnd, rule, n, f0)) {
       CountLine(f0, n, counts);
-    } else if (!CountLines(p, lineEnd, counts)) {
+    } else if (!CountLines(p, lineEnd, counts, rule)) {
       return;  // a NUL character ended the text
     }
     p = lineEnd + 1;
@@ -179,13 +194,14 @@ void Reserve(std::vector<T>& array, int32_t count, int64_t more) {
 }  // namespace
 
 void CountKinds(std::string_view bytes, TextEncoding encoding, TKindCounts& counts) {
-  if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+  const std::optional<TUnitRule> rule = ByteRuleOf(encoding);
+  if (!rule) {
     // Rare enough that decoding first costs nothing worth a reading of its own.
     const std::u16string text = DecodeBytes(bytes, encoding);
     CountLines(text.data(), text.data() + text.size(), counts);
     return;
   }
-  CountByteLines(bytes.data(), bytes.data() + bytes.size(), counts);
+  CountByteLines(bytes.data(), bytes.data() + bytes.size(), *rule, counts);
 }
 
 void ReserveKinds(TDrawData& d, const TKindCounts& counts) {

@@ -30,21 +30,11 @@ struct TKindCounts {
 // rules and counted for the kind of the grammar's row that takes it (exchange/
 // line_grammar.h), a line of four fields that no row takes as a line entity.
 //
-// The bytes of code page 932 and of UTF-8 are read as they are, undecoded. That
-// gives the reader's lines and fields because a line starts at a character
-// boundary: the file does, and so does the byte after a CR or LF, which is never a
-// lead byte nor part of a UTF-8 sequence. From a boundary on, an ASCII byte is a
-// character of its own (ASCII is never a lead byte, and UTF-8 sequences hold no
-// ASCII), so the keyword letters of a first field, and the blanks, tabs, quote
-// marks and equals signs that cut the line, are what the reader sees. Keyword
-// letters may well be trail bytes elsewhere (ツ is 83 63, ド is 83 68): only the
-// start of a line is taken at a boundary, and a line's first field is matched from
-// there. What the bytes miss: a lead byte and the byte after it are one character
-// whatever that byte is (as Windows decodes them), so a CR, LF, blank, tab, quote
-// mark or equals sign right after a lead byte, which only damaged text holds, cuts
-// the line here and not in the reader; and kinds that only the reader can tell (a
-// solid reduced to fewer points, a four-field line in dimension mode) are counted
-// as written. The counts only size the arrays.
+// The bytes of UTF-8 and of the ANSI code page are cut as they are, undecoded,
+// under the rule of their bytes (ByteRuleOf), as the reader cuts them; only a
+// code page whose bytes cannot be cut so, and UTF-16, are decoded first. What the
+// counts cannot tell, since only the reader can: a solid reduced to fewer points
+// and a four-field line in dimension mode are counted as written.
 void CountKinds(std::string_view bytes, TextEncoding encoding, TKindCounts& counts);
 
 // Reserves room in every array of d, and in its index, for the counted records

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ namespace k482 {
 namespace {
 
 using View = std::u16string_view;
+
+// The field of a text's string and of a block's name.
+constexpr int32_t kTextStringField = 5;
+constexpr int32_t kBlockNameField = 3;
 
 // Layer group or layer: the one hexadecimal digit at position 2 of the keyword
 // field; 0 when it is missing or not a hexadecimal digit.
@@ -49,8 +54,8 @@ ptrdiff_t Find(View sub, View text) {
 // What the solids bounded by an arc ("sc", "se") and the ring-shaped ones ("so",
 // "sg") share: the colour, and centre, radius, shape, start and span values from
 // fields 1..7.
-template <typename Solid>
-void FillArcSolid(Solid& s, int32_t color, const TLineFields& f) {
+template <typename Solid, typename Fields>
+void FillArcSolid(Solid& s, int32_t color, const Fields& f) {
   s.Color = color;
   s.cx = f.F(1);
   s.cy = f.F(2);
@@ -74,7 +79,52 @@ void Hand(Call&& call) {
   }
 }
 
+// The first field of text, cut by the line rules: what a field reads as from its
+// place in the line (TLineFields::Place).
+void FirstFieldInto(std::u16string_view text, std::u16string& out) {
+  struct First {
+    std::u16string& out;
+    void Keep(const char16_t* from, const char16_t* to) { out.append(from, to); }
+    bool Split(const char16_t*) { return false; }
+  } first{out};
+  out.clear();
+  CutFields(text.data(), text.data() + text.size(), first);
+}
+
+// A field's units as bytes, the way TPassNameFields hands a name of a line of units.
+std::string_view AsBytes(std::u16string_view units) {
+  return {reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t)};
+}
+
 }  // namespace
+
+std::u16string TNameFieldCode::Name(std::string_view field) const {
+  std::u16string name;
+  NameInto(field, name);
+  return name;
+}
+
+void TNameFieldCode::NameInto(std::string_view field, std::u16string& name) const {
+  if (units_) {
+    name.resize(field.size() / sizeof(char16_t));
+    std::memcpy(name.data(), field.data(), name.size() * sizeof(char16_t));
+    return;
+  }
+  // Most fields are a quote mark and the name, with no character to drop after it;
+  // decoded, the quote mark goes and the rest is the name.
+  DecodeBytes(field, encoding_, name);
+  if (!name.empty() && name[0] == u'"' &&
+      std::none_of(name.begin() + 1, name.end(), [](char16_t c) { return c < u' '; })) {
+    name.erase(0, 1);
+    return;
+  }
+  const std::u16string text = std::move(name);
+  FirstFieldInto(text, name);
+}
+
+TNameFieldCode TLineDispatch::NameCode(bool units) const {
+  return TNameFieldCode(encoding_, units);
+}
 
 void TLineDispatch::Apply(const TLineFields& f, TStoreEntities& entities) {
   ApplyTo(f, entities);
@@ -82,6 +132,57 @@ void TLineDispatch::Apply(const TLineFields& f, TStoreEntities& entities) {
 
 void TLineDispatch::Apply(const TLineFields& f, TPassNames& entities) {
   ApplyTo(f, entities);
+}
+
+void TLineDispatch::Apply(const TLineFields& f, TPassNameFields& entities) {
+  ApplyTo(f, entities);
+}
+
+void TLineDispatch::Apply(const TByteFields& f, TStoreEntities& entities) {
+  ApplyTo(f, entities);
+}
+
+void TLineDispatch::Apply(const TByteFields& f, TPassNames& entities) {
+  ApplyTo(f, entities);
+}
+
+void TLineDispatch::Apply(const TByteFields& f, TPassNameFields& entities) {
+  ApplyTo(f, entities);
+}
+
+std::u16string_view TLineDispatch::TextOf(const TByteFields& f, int32_t k) {
+  // A field joined from pieces is read from its place: its pieces are decoded as
+  // they stand between the dropped units (joined bytes could make a character of
+  // UTF-8 that the line's own decoding does not).
+  if (f.Joined(k)) {
+    DecodeBytes(f.Place(k), encoding_, line_);
+    FirstFieldInto(line_, text_);
+  } else {
+    DecodeBytes(f[k], encoding_, text_);
+  }
+  return text_;
+}
+
+template <class Entities>
+void TLineDispatch::ApplyTo(const TByteFields& f, Entities& entities) {
+  const int32_t n = f.n();
+  const std::string_view f0 = f[0];
+  if (n == 1 && f0.empty()) return;
+  if (IsAscii(f0)) {
+    // The first field's bytes are its units: the row is the one of the decoded line.
+    const TLineRow* row = LineRowFor(f0, n);
+    if (row == nullptr) {
+      if (n == kLineEntityFields) Line4(f, entities);
+      return;
+    }
+    if (row->action == TLineAction::kEntity) return Entity(*row, f, entities);
+  }
+  // Header, layer, attribute and mode lines, and lines whose first field is not
+  // ASCII (which no entity row takes: entity keywords are ASCII, matched whole),
+  // decoded whole and read as UTF-16.
+  DecodeBytes(f.Line(), encoding_, line_);
+  units_.Cut(line_.data(), line_.data() + line_.size());
+  ApplyTo(units_, entities);
 }
 
 template <class Entities>
@@ -322,7 +423,8 @@ void TLineDispatch::Mode(TLineAction action, const TLineFields& f) {
   }
 }
 
-void TLineDispatch::Entity(const TLineRow& row, const TLineFields& f, TStoreEntities&) {
+template <class Fields>
+void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TStoreEntities&) {
   TDrawData& d = d_;
   switch (row.make) {
     case TEntityMake::kCircle: {
@@ -367,7 +469,7 @@ void TLineDispatch::Entity(const TLineRow& row, const TLineFields& f, TStoreEnti
       TEntBlk& b = AppendEntity(d, kKindBlock, d.EntBlk, d.EntBlkN);
       b.px = f.F(1);
       b.py = f.F(2);
-      SetText(b.nam, f[3]);
+      SetText(b.nam, TextOf(f, kBlockNameField));
       break;
     }
     case TEntityMake::kSolid:
@@ -391,19 +493,43 @@ void TLineDispatch::Entity(const TLineRow& row, const TLineFields& f, TStoreEnti
   EndLineBound();
 }
 
-void TLineDispatch::Entity(const TLineRow& row, const TLineFields& f, TPassNames& entities) {
+template <class Fields>
+void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TPassNames& entities) {
   // A dimension's text is no text entity, and its string no name.
   const bool dimension = d_.w_DimFl && row.textKind == kDimTextKind;
   if (row.kind == kKindText && !dimension) {
-    Hand([&] { entities.names.TextName(f[5]); });
+    const std::u16string_view st = TextOf(f, kTextStringField);
+    Hand([&] { entities.names.TextName(st); });
   } else if (row.kind == kKindBlock) {
-    Hand([&] { entities.names.BlockName(f[3]); });
+    const std::u16string_view nam = TextOf(f, kBlockNameField);
+    Hand([&] { entities.names.BlockName(nam); });
   }
   EndLineBound();
 }
 
-template <class Entities>
-void TLineDispatch::Line4(const TLineFields& f, Entities&) {
+template <class Fields>
+void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TPassNameFields& entities) {
+  // As the names above, each field as it stands: the bytes of its place in a line of
+  // bytes, the units of the field in a line of units.
+  const bool units = std::is_same_v<Fields, TLineFields>;
+  const auto field = [&](int32_t k) {
+    if constexpr (std::is_same_v<Fields, TLineFields>) {
+      return AsBytes(f[k]);
+    } else {
+      return f.Place(k);
+    }
+  };
+  const bool dimension = d_.w_DimFl && row.textKind == kDimTextKind;
+  if (row.kind == kKindText && !dimension) {
+    Hand([&] { entities.names.TextField(field(kTextStringField), NameCode(units)); });
+  } else if (row.kind == kKindBlock) {
+    Hand([&] { entities.names.BlockField(field(kBlockNameField), NameCode(units)); });
+  }
+  EndLineBound();
+}
+
+template <class Fields, class Entities>
+void TLineDispatch::Line4(const Fields& f, Entities&) {
   TDrawData& d = d_;
   if (d.w_DimFl) {
     // The dimension line waits for its text; it is no entity of its own.
@@ -426,17 +552,19 @@ void TLineDispatch::Line4(const TLineFields& f, Entities&) {
   d.w_IPNo = 0;
 }
 
-void TLineDispatch::FillText(TEntText& t, int32_t kind, const TLineFields& f) const {
+template <class Fields>
+void TLineDispatch::FillText(TEntText& t, int32_t kind, const Fields& f) {
   t.no = kind;
   d_.FillNewText(t);
   t.x1 = f.F(1);
   t.y1 = f.F(2);
   t.x2 = f.F(3);
   t.y2 = f.F(4);
-  SetText(t.st, f[5]);
+  SetText(t.st, TextOf(f, kTextStringField));
 }
 
-void TLineDispatch::Text(const TLineFields& f, int32_t kind) {
+template <class Fields>
+void TLineDispatch::Text(const Fields& f, int32_t kind) {
   TDrawData& d = d_;
   if (d.w_DimFl && kind == kDimTextKind) {
     TEntDim& dim = AppendEntity(d, kKindDim, d.EntDim, d.EntDimN);
@@ -450,7 +578,8 @@ void TLineDispatch::Text(const TLineFields& f, int32_t kind) {
   }
 }
 
-void TLineDispatch::Solid(const TLineFields& f) {
+template <class Fields>
+void TLineDispatch::Solid(const Fields& f) {
   TDrawData& d = d_;
   const TCorner p1{f.F(1), f.F(2)};
   const TCorner p2{f.F(3), f.F(4)};

@@ -25,38 +25,73 @@ struct TStoreEntities {};
 struct TPassNames {
   TNameReceiver& names;
 };
+// The same with the names' fields as the file holds them, undecoded.
+struct TPassNameFields {
+  TNameFieldReceiver& names;
+};
 struct TReceiverFailed : std::exception {};
 
-// Applies lines, cut into fields, to a model. Holds nothing of its own: the state
-// that carries from line to line (working attributes, modes) is the model's.
+// Applies lines, cut into fields, to a model: lines of UTF-16 units, or of the bytes
+// of the file's encoding (encoding), cut under their rule. Holds nothing of its own
+// but buffers reused from line to line: the state that carries from line to line
+// (working attributes, modes) is the model's.
+//
+// Of a line of bytes, the entity lines whose first field is ASCII (nearly all of a
+// file) are read from the bytes, their numbers where they stand and their texts
+// decoded field by field; every other line is decoded whole and read as UTF-16.
 class TLineDispatch {
  public:
-  explicit TLineDispatch(TDrawData& d) : d_(d) {}
+  explicit TLineDispatch(TDrawData& d, TextEncoding encoding = TextEncoding::Ansi)
+      : d_(d), encoding_(encoding) {}
 
   void Apply(const TLineFields& f, TStoreEntities& entities);
   void Apply(const TLineFields& f, TPassNames& entities);
+  void Apply(const TLineFields& f, TPassNameFields& entities);
+  void Apply(const TByteFields& f, TStoreEntities& entities);
+  void Apply(const TByteFields& f, TPassNames& entities);
+  void Apply(const TByteFields& f, TPassNameFields& entities);
+
+  // How the fields handed to TPassNameFields read as names.
+  TNameFieldCode NameCode(bool units) const;
 
  private:
   template <class Entities>
   void ApplyTo(const TLineFields& f, Entities& entities);
+  template <class Entities>
+  void ApplyTo(const TByteFields& f, Entities& entities);
+  // Field k's text: the units of a line of units, the bytes decoded for a line of
+  // bytes (valid until the next call).
+  std::u16string_view TextOf(const TLineFields& f, int32_t k) { return f[k]; }
+  std::u16string_view TextOf(const TByteFields& f, int32_t k);
   // The line that a keyword row took, by the row's action.
   void Header(TLineAction action, const TLineFields& f);
   void Layer(TLineAction action, const TLineFields& f);
   void Attr(TLineAction action, const TLineFields& f);
   void Mode(TLineAction action, const TLineFields& f);
   // The line that a row of the entity grammar took.
-  void Entity(const TLineRow& row, const TLineFields& f, TStoreEntities&);
-  void Entity(const TLineRow& row, const TLineFields& f, TPassNames& entities);
-  void Text(const TLineFields& f, int32_t kind);
-  void Solid(const TLineFields& f);
+  template <class Fields>
+  void Entity(const TLineRow& row, const Fields& f, TStoreEntities&);
+  template <class Fields>
+  void Entity(const TLineRow& row, const Fields& f, TPassNames& entities);
+  template <class Fields>
+  void Entity(const TLineRow& row, const Fields& f, TPassNameFields& entities);
+  template <class Fields>
+  void Text(const Fields& f, int32_t kind);
+  template <class Fields>
+  void Solid(const Fields& f);
   // A line of four fields that no row took: a line entity, or the dimension line.
-  template <class Entities>
-  void Line4(const TLineFields& f, Entities& entities);
-  void FillText(TEntText& t, int32_t kind, const TLineFields& f) const;
+  template <class Fields, class Entities>
+  void Line4(const Fields& f, Entities& entities);
+  template <class Fields>
+  void FillText(TEntText& t, int32_t kind, const Fields& f);
   // Ends what belongs to one entity: attribute bits, indicated point, both modes.
   void EndLineBound();
 
   TDrawData& d_;
+  TextEncoding encoding_;
+  std::u16string text_;  // TextOf's decoded field
+  std::u16string line_;  // a line of bytes decoded whole
+  TLineFields units_;    // ... and cut
 };
 
 }  // namespace k482

@@ -1,10 +1,13 @@
 // Reading the exchange file: one reading of its lines, whose entities go either to
-// the model (OpenTempFile) or, as names, to a receiver (ReadTempNames).
+// the model (OpenTempFile) or, as names, to a receiver (ReadTempNames,
+// ReadTempNameFields).
 //
-// The file is read in blocks that a worker decodes ahead (exchange/block_reader);
-// lines are cut straight from the decoded block into fields (exchange/fields) and
-// applied (exchange/line_dispatch). Reading is linear in the file's size and
-// allocates nothing per line beyond what the model keeps.
+// The file is read in blocks that a worker reads ahead (exchange/block_reader);
+// lines are cut straight from the block into fields (exchange/fields) and applied
+// (exchange/line_dispatch): from its bytes where the encoding's bytes can be cut as
+// they are (UTF-8, the ANSI code page when its rule is known), else from the block
+// decoded by the worker. Reading is linear in the file's size and allocates nothing
+// per line beyond what the model keeps.
 
 #include <new>
 #include <stdexcept>
@@ -38,13 +41,29 @@ bool SizeModel(TDrawData& d, platform::InputFile& file) {
   return true;
 }
 
-// Every line of text through the dispatch, its entities to `entities`; false when a
-// NUL character ended the text.
-template <class Entities>
-bool ApplyLines(std::u16string_view text, TLineFields& fields, TLineDispatch& dispatch,
-                Entities& entities) {
+// Every line of text (units or bytes) through the dispatch, its entities to
+// `entities`; false when a NUL character ended the text.
+template <class Unit, class Entities>
+bool ApplyLines(std::basic_string_view<Unit> text, TLineFieldsOf<Unit>& fields,
+                TLineDispatch& dispatch, Entities& entities) {
   return CutLines(text.data(), text.data() + text.size(), fields,
-                  [&](const TLineFields& line) { dispatch.Apply(line, entities); });
+                  [&](const TLineFieldsOf<Unit>& line) { dispatch.Apply(line, entities); });
+}
+
+// Every block of the file through ApplyLines, from the one already taken on.
+template <class Unit, class Entities>
+bool ApplyBlocks(TFileBlocks& blocks, TLineFieldsOf<Unit>& fields, TLineDispatch& dispatch,
+                 Entities& entities) {
+  do {
+    std::basic_string_view<Unit> text;
+    if constexpr (sizeof(Unit) == 1) {
+      text = blocks.bytes();
+    } else {
+      text = blocks.text();
+    }
+    if (!ApplyLines(text, fields, dispatch, entities)) return false;
+  } while (blocks.Next());
+  return true;
 }
 
 // Every line of the file fn through the dispatch, its entities to `entities`.
@@ -58,14 +77,19 @@ TReadResult ReadLines(TDrawData& d, std::u16string_view fn, Entities& entities) 
     if (!SizeModel(d, file)) return TReadResult::CannotRead;
   }
 
-  TDecodedBlocks blocks(file);
-  TLineDispatch dispatch(d);
-  TLineFields fields;
-  const std::u16string* text = blocks.Next();
+  TFileBlocks blocks(file);
+  const bool any = blocks.Next();
   // The mark names the encoding, also of a file that holds nothing after it.
   d.MojiCode = blocks.encoding() == TextEncoding::Utf8Bom;
-  for (; text != nullptr; text = blocks.Next()) {
-    if (!ApplyLines(*text, fields, dispatch, entities)) return TReadResult::Read;
+  if (any) {
+    TLineDispatch dispatch(d, blocks.encoding());
+    if (blocks.decoded()) {
+      TLineFields fields;
+      if (!ApplyBlocks(blocks, fields, dispatch, entities)) return TReadResult::Read;
+    } else {
+      TByteFields fields(blocks.rule());
+      if (!ApplyBlocks(blocks, fields, dispatch, entities)) return TReadResult::Read;
+    }
   }
   return blocks.failed() ? TReadResult::CannotRead : TReadResult::Read;
 } catch (const TReceiverFailed&) {
@@ -97,6 +121,11 @@ TReadResult TDrawData::OpenTempFileResult(std::u16string_view fn) {
 
 TReadResult TDrawData::ReadTempNamesResult(std::u16string_view fn, TNameReceiver& names) {
   TPassNames receiver{names};
+  return ReadLines(*this, fn, receiver);
+}
+
+TReadResult TDrawData::ReadTempNameFieldsResult(std::u16string_view fn, TNameFieldReceiver& names) {
+  TPassNameFields receiver{names};
   return ReadLines(*this, fn, receiver);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/overrides.h"
 #include "platform/platform.h"
 
 namespace k482::platform {
@@ -87,7 +88,23 @@ constexpr EncodeTable MakeEncodeTable() {
 }
 constexpr EncodeTable kEncoded = MakeEncodeTable();
 
+// Code page 932 makes a character of a lead byte and the byte after it unless that
+// is 0x00 (Decode above); ASCII maps to itself and every other character, a pair
+// with a byte below kFirstTrail included, to a unit from U+0080 on (checked by the
+// tests against these tables).
+constexpr AnsiBytes MakeAnsiBytes() {
+  AnsiBytes rule;
+  rule.rule = AnsiBytes::Rule::kLeadPairs;
+  for (unsigned byte = 0; byte < 256; ++byte) rule.lead[byte] = kLeadRow[byte] != 0;
+  return rule;
+}
+constexpr AnsiBytes kAnsiBytes = MakeAnsiBytes();
+
 }  // namespace
+
+const AnsiBytes& AnsiByteRule() noexcept {
+  return AnsiByteRuleOr(kAnsiBytes);
+}
 
 std::u16string DecodeAnsi(std::string_view bytes) {
   std::u16string out;

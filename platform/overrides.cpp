@@ -24,6 +24,11 @@ std::optional<bool> ForcedEscState() {
   return forced == 1;
 }
 
+const AnsiBytes& AnsiByteRuleOr(const AnsiBytes& rule) {
+  static constexpr AnsiBytes kDecodeFirst{};
+  return Overrides().ansiDecodeFirst.load() ? kDecodeFirst : rule;
+}
+
 std::optional<size_t> TakeInjectedWriteFailure() {
   std::atomic<int>& failing = Overrides().failingWrites;
   int pending = failing.load();

@@ -18,6 +18,7 @@ namespace k482::platform {
 struct TestOverrides {
   std::atomic<int> decimalSeparator{-1};           // the separator's code unit; -1: the platform's
   std::atomic<int> escDown{-1};                    // 1 down, 0 up; -1: the key's own state
+  std::atomic<bool> ansiDecodeFirst{false};        // the ANSI byte rule taken as unknown
   std::atomic<int> failingWrites{0};               // calls of WriteFileAtomic still to fail
   std::atomic<size_t> bytesBeforeWriteFailure{0};  // what a failing write puts down first
   // Fake consoles of standard output [0] and standard error [1]: each piece written
@@ -28,6 +29,8 @@ TestOverrides& Overrides();
 
 std::optional<char16_t> ForcedDecimalSeparator();
 std::optional<bool> ForcedEscState();
+// AnsiByteRule with the override applied: rule, or kDecodeFirst when forced.
+const AnsiBytes& AnsiByteRuleOr(const AnsiBytes& rule);
 // When a write failure is pending, takes it and tells how many bytes the failing
 // write is to put down first.
 std::optional<size_t> TakeInjectedWriteFailure();

@@ -4,6 +4,7 @@
 // app/win32/ calls the operating system directly, apart from k482-table's own heap
 // settings (cli/heap_reserve.cpp).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,10 +19,31 @@ void DecodeAnsi(std::string_view bytes, std::u16string& out);
 // Characters the code page cannot hold are replaced as the platform does.
 std::string EncodeAnsi(std::u16string_view text);
 
+// How the code page's bytes make characters, for a reader that finds line ends and
+// field separators on the bytes before it decodes them:
+//   kEachByte     every byte below 0x80 is a character of its own wherever it stands
+//                 (a single-byte code page, UTF-8);
+//   kLeadPairs    a lead byte (lead[byte]) and the byte after it are one character,
+//                 whatever that byte is unless it is 0x00; every other byte is one
+//                 character;
+//   kDecodeFirst  neither is known to hold: the text has to be decoded first.
+// Under the first two, a byte below 0x80 that is a character of its own decodes to
+// itself, and every other character to units from U+0080 on.
+struct AnsiBytes {
+  enum class Rule { kEachByte, kLeadPairs, kDecodeFirst };
+  Rule rule = Rule::kDecodeFirst;
+  std::array<bool, 256> lead{};
+};
+// Win32: found out once from the code page's own conversion. POSIX: lead pairs of
+// code page 932.
+const AnsiBytes& AnsiByteRule() noexcept;
+
 // --- locale services ----------------------------------------------------------
 // Upper-casing with linguistic casing in the user's locale; keeps the length.
 // Throws std::runtime_error when the platform refuses the mapping.
 std::u16string UpperLocale(std::u16string_view text);
+// The same into out, which it replaces, reusing its buffer; text must not lie in out.
+void UpperLocale(std::u16string_view text, std::u16string& out);
 // The decimal separator of the user's regional settings.
 char16_t DecimalSeparator();
 // Re-reads the locale and the decimal separator (Win32: on WM_SETTINGCHANGE).

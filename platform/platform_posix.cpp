@@ -85,9 +85,14 @@ char16_t UpperUnit(char16_t c) {
 }  // namespace
 
 std::u16string UpperLocale(std::u16string_view text) {
-  std::u16string out(text);
-  for (char16_t& c : out) c = UpperUnit(c);
+  std::u16string out;
+  UpperLocale(text, out);
   return out;
+}
+
+void UpperLocale(std::u16string_view text, std::u16string& out) {
+  out.assign(text);
+  for (char16_t& c : out) c = UpperUnit(c);
 }
 
 char16_t DecimalSeparator() {

@@ -96,6 +96,98 @@ void DecodeAnsi(std::string_view bytes, std::u16string& out) {
   }
 }
 
+namespace {
+
+// The units MultiByteToWideChar makes of bytes in the process code page, empty on
+// failure.
+std::u16string DecodeProbe(const std::string& bytes) {
+  const int size = static_cast<int>(bytes.size());
+  const int needed = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  if (needed <= 0) return {};
+  std::u16string out(static_cast<size_t>(needed), u'\0');
+  const int written = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size,
+                                          reinterpret_cast<wchar_t*>(out.data()), needed);
+  out.resize(written > 0 ? static_cast<size_t>(written) : 0);
+  return out;
+}
+
+// Asks the code page's own conversion which rule its bytes follow; kDecodeFirst
+// unless every answer fits one. Each probe is one conversion of many characters
+// side by side, each followed by 'A' where that must stand alone.
+AnsiBytes ProbeAnsiBytes() {
+  AnsiBytes found;
+  if (GetACP() == CP_UTF8) {
+    found.rule = AnsiBytes::Rule::kEachByte;  // UTF-8 takes no ASCII byte into a character
+    return found;
+  }
+  CPINFO info{};
+  if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize < 1 || info.MaxCharSize > 2) return {};
+  for (size_t r = 0; r + 1 < MAX_LEADBYTES && info.LeadByte[r] != 0; r += 2) {
+    for (unsigned byte = info.LeadByte[r]; byte <= info.LeadByte[r + 1]; ++byte) {
+      found.lead[byte] = true;
+    }
+  }
+  // Every byte that is no lead byte, alone: ASCII decodes to itself, the rest to one
+  // unit from U+0080 on.
+  std::string singles;
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    if (found.lead[byte]) {
+      if (byte < 0x80) return {};
+      continue;
+    }
+    singles += static_cast<char>(byte);
+    singles += 'A';
+  }
+  const std::u16string single = DecodeProbe(singles);
+  if (single.size() != singles.size()) return {};
+  for (size_t i = 0; i < single.size(); i += 2) {
+    const auto byte = static_cast<unsigned char>(singles[i]);
+    if ((byte < 0x80 ? single[i] != byte : single[i] < 0x80) || single[i + 1] != u'A') return {};
+  }
+  if (info.MaxCharSize == 1) {
+    found.rule = AnsiBytes::Rule::kEachByte;
+    return found;
+  }
+  // Every lead byte with every byte but 0x00 after it: one character, from U+0080 on;
+  // with 0x00 after it, the lead byte stands alone.
+  std::string pairs;
+  size_t count = 0;
+  for (unsigned lead = 0x80; lead < 256; ++lead) {
+    if (!found.lead[lead]) continue;
+    for (unsigned trail = 1; trail < 256; ++trail, ++count) {
+      pairs += static_cast<char>(lead);
+      pairs += static_cast<char>(trail);
+      pairs += 'A';
+    }
+  }
+  const std::u16string pair = DecodeProbe(pairs);
+  if (count == 0 || pair.size() != 2 * count) return {};
+  for (size_t i = 0; i < pair.size(); i += 2) {
+    if (pair[i] < 0x80 || pair[i + 1] != u'A') return {};
+  }
+  for (unsigned lead = 0x80; lead < 256; ++lead) {
+    if (!found.lead[lead]) continue;
+    const std::u16string alone = DecodeProbe(std::string{static_cast<char>(lead), '\0'});
+    if (alone.size() != 2 || alone[0] < 0x80 || alone[1] != 0) return {};
+  }
+  found.rule = AnsiBytes::Rule::kLeadPairs;
+  return found;
+}
+
+}  // namespace
+
+const AnsiBytes& AnsiByteRule() noexcept {
+  // The process code page is fixed for the life of the process.
+  static const AnsiBytes rule = [] {
+    try {
+      return ProbeAnsiBytes();
+    } catch (...) {
+      return AnsiBytes();  // memory ran out while probing: decode first
+    }
+  }();
+  return AnsiByteRuleOr(rule);
+}
+
 std::string EncodeAnsi(std::u16string_view text) {
   std::string out;
   while (!text.empty()) {
@@ -117,25 +209,35 @@ std::string EncodeAnsi(std::u16string_view text) {
 }
 
 std::u16string UpperLocale(std::u16string_view text) {
-  if (text.empty()) return {};
+  std::u16string out;
+  UpperLocale(text, out);
+  return out;
+}
+
+void UpperLocale(std::u16string_view text, std::u16string& out) {
+  out.clear();
+  if (text.empty()) return;
   if (text.size() > static_cast<size_t>(INT_MAX)) throw std::runtime_error("text too long to map");
   const auto* source = reinterpret_cast<const wchar_t*>(text.data());
   const int length = static_cast<int>(text.size());
   constexpr DWORD kFlags = LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING;
-  const int needed = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length, nullptr, 0,
-                                   nullptr, nullptr, 0);
-  if (needed <= 0) {
-    throw std::runtime_error("LCMapStringEx failed with error " + std::to_string(GetLastError()));
+  const auto map = [&](int room) {
+    out.resize(static_cast<size_t>(room));
+    return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length,
+                         reinterpret_cast<wchar_t*>(out.data()), room, nullptr, nullptr, 0);
+  };
+  // Upper-casing keeps the length: the text's own length is room enough, and the
+  // size is asked first only should it not be.
+  int written = map(length);
+  if (written <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    const int needed = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length, nullptr, 0,
+                                     nullptr, nullptr, 0);
+    if (needed > 0) written = map(needed);
   }
-  std::u16string out(static_cast<size_t>(needed), u'\0');
-  const int written =
-      LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, source, length,
-                    reinterpret_cast<wchar_t*>(out.data()), needed, nullptr, nullptr, 0);
   if (written <= 0) {
     throw std::runtime_error("LCMapStringEx failed with error " + std::to_string(GetLastError()));
   }
   out.resize(static_cast<size_t>(written));
-  return out;
 }
 
 void AdviseLargePages(void*, size_t) noexcept {

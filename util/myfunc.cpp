@@ -6,16 +6,26 @@
 #include <limits>
 #include <new>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/platform.h"
+#include "util/comma_text.h"
 #include "util/digits.h"
 
 namespace k482 {
 
 namespace {
 
-size_t SkipSpaces(std::u16string_view text, size_t i) {
-  while (i < text.size() && text[i] == u' ') ++i;
+// A unit of either kind as the UTF-16 unit the digit tests take; a byte from 0x80
+// on is no ASCII unit, and stays none.
+template <typename Char>
+constexpr char16_t Unit16(Char c) {
+  return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
+}
+
+template <typename Char>
+size_t SkipSpaces(std::basic_string_view<Char> text, size_t i) {
+  while (i < text.size() && text[i] == Char(' ')) ++i;
   return i;
 }
 
@@ -109,22 +119,24 @@ void AppendDecimal(std::u16string& out, uint32_t value) {
   for (const char* p = buffer; p != res.ptr; ++p) out.push_back(static_cast<char16_t>(*p));
 }
 
-}  // namespace
-
-int32_t TextToInt(std::u16string_view text) {
+// The number readers on UTF-16 units and on the bytes of an ASCII-compatible text
+// alike: only ASCII units take part in a number, so a text with any other unit (a
+// byte from 0x80 on, too) reads as 0 either way.
+template <typename Char>
+int32_t IntOf(std::basic_string_view<Char> text) {
   size_t i = SkipSpaces(text, 0);
   if (i == text.size()) return 0;
   bool negative = false;
-  if (text[i] == u'+' || text[i] == u'-') {
-    negative = text[i] == u'-';
+  if (text[i] == Char('+') || text[i] == Char('-')) {
+    negative = text[i] == Char('-');
     ++i;
   }
   bool hex = false;
-  if (i < text.size() && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+  if (i < text.size() && (text[i] == Char('$') || text[i] == Char('x') || text[i] == Char('X'))) {
     hex = true;
     ++i;
-  } else if (i + 1 < text.size() && text[i] == u'0' &&
-             (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+  } else if (i + 1 < text.size() && text[i] == Char('0') &&
+             (text[i + 1] == Char('x') || text[i + 1] == Char('X'))) {
     hex = true;
     i += 2;
   }
@@ -134,7 +146,7 @@ int32_t TextToInt(std::u16string_view text) {
     // Up to eight significant digits, read as a 32-bit pattern.
     uint64_t value = 0;
     for (; i < text.size(); ++i) {
-      const int32_t digit = HexDigitValue(text[i]);
+      const int32_t digit = HexDigitValue(Unit16(text[i]));
       if (digit < 0) return 0;
       value = value * 16 + static_cast<uint64_t>(digit);
       if (value > 0xFFFFFFFFu) return 0;
@@ -148,31 +160,21 @@ int32_t TextToInt(std::u16string_view text) {
   const uint64_t limit = negative ? 2147483648u : 2147483647u;
   uint64_t value = 0;
   for (; i < text.size(); ++i) {
-    if (!IsDigit(text[i])) return 0;
-    value = value * 10 + static_cast<uint64_t>(DigitValue(text[i]));
+    if (!IsDigit(Unit16(text[i]))) return 0;
+    value = value * 10 + static_cast<uint64_t>(DigitValue(Unit16(text[i])));
     if (value > limit) return 0;
   }
   const uint32_t magnitude = static_cast<uint32_t>(value);
   return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
-std::u16string IntToText(int32_t n) {
-  std::u16string out;
-  uint32_t magnitude = static_cast<uint32_t>(n);
-  if (n < 0) {
-    out.push_back(u'-');
-    magnitude = 0u - magnitude;
-  }
-  AppendDecimal(out, magnitude);
-  return out;
-}
-
-double TextToFloat(std::u16string_view text) {
+template <typename Char>
+double FloatOf(std::basic_string_view<Char> text) {
   size_t i = SkipSpaces(text, 0);
   if (i == text.size()) return 0.0;
   bool negative = false;
-  if (text[i] == u'+' || text[i] == u'-') {
-    negative = text[i] == u'-';
+  if (text[i] == Char('+') || text[i] == Char('-')) {
+    negative = text[i] == Char('-');
     ++i;
   }
   // The value is digits * 10^scale. Leading zeros are dropped; of the digits past
@@ -182,31 +184,31 @@ double TextToFloat(std::u16string_view text) {
   size_t count = 0;
   bool dropped = false;
   int64_t scale = 0;
-  const auto take = [&](char16_t c) {
-    if (count == 0 && c == u'0') return;
+  const auto take = [&](Char c) {
+    if (count == 0 && c == Char('0')) return;
     if (count < kKeptDigits) {
       buffer[count++] = static_cast<char>(c);
     } else {
       ++scale;
-      dropped = dropped || c != u'0';
+      dropped = dropped || c != Char('0');
     }
   };
-  for (; i < text.size() && IsDigit(text[i]); ++i) take(text[i]);
-  if (i < text.size() && text[i] == u'.') {
-    for (++i; i < text.size() && IsDigit(text[i]); ++i, --scale) take(text[i]);
+  for (; i < text.size() && IsDigit(Unit16(text[i])); ++i) take(text[i]);
+  if (i < text.size() && text[i] == Char('.')) {
+    for (++i; i < text.size() && IsDigit(Unit16(text[i])); ++i, --scale) take(text[i]);
   }
-  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+  if (i < text.size() && (text[i] == Char('e') || text[i] == Char('E'))) {
     ++i;
     bool negativeExponent = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-      negativeExponent = text[i] == u'-';
+    if (i < text.size() && (text[i] == Char('+') || text[i] == Char('-'))) {
+      negativeExponent = text[i] == Char('-');
       ++i;
     }
-    if (i == text.size() || !IsDigit(text[i])) return 0.0;
+    if (i == text.size() || !IsDigit(Unit16(text[i]))) return 0.0;
     int64_t exponent = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
+    for (; i < text.size() && IsDigit(Unit16(text[i])); ++i) {
       // Beyond any representable scale; kept bounded so the sum cannot overflow.
-      if (exponent < 100000) exponent = exponent * 10 + DigitValue(text[i]);
+      if (exponent < 100000) exponent = exponent * 10 + DigitValue(Unit16(text[i]));
     }
     scale += negativeExponent ? -exponent : exponent;
   }
@@ -230,6 +232,35 @@ double TextToFloat(std::u16string_view text) {
   }
   if (read.ec != std::errc() || !std::isfinite(value)) return 0.0;
   return negative ? -value : value;
+}
+
+}  // namespace
+
+int32_t TextToInt(std::u16string_view text) {
+  return IntOf(text);
+}
+
+int32_t TextToInt(std::string_view bytes) {
+  return IntOf(bytes);
+}
+
+double TextToFloat(std::u16string_view text) {
+  return FloatOf(text);
+}
+
+double TextToFloat(std::string_view bytes) {
+  return FloatOf(bytes);
+}
+
+std::u16string IntToText(int32_t n) {
+  std::u16string out;
+  uint32_t magnitude = static_cast<uint32_t>(n);
+  if (n < 0) {
+    out.push_back(u'-');
+    magnitude = 0u - magnitude;
+  }
+  AppendDecimal(out, magnitude);
+  return out;
 }
 
 std::u16string FloatToText(double x) {
@@ -329,56 +360,13 @@ int32_t SurrogateKind(std::u16string_view text) {
 }
 
 int32_t SplitFields(std::u16string_view text, std::span<std::u16string> fields) {
-  // A NUL code unit ends the text.
-  const size_t nul = text.find(u'\0');
-  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
-  const size_t size = text.size();
-  auto isBlank = [](char16_t c) { return c >= 1 && c <= 32; };
-  auto skipBlanks = [&](size_t i) {
-    while (i < size && isBlank(text[i])) ++i;
-    return i;
-  };
-
   try {
-    int32_t count = 0;
-    auto store = [&](std::u16string&& field) {
-      if (static_cast<size_t>(count) < fields.size())
-        fields[static_cast<size_t>(count)] = std::move(field);
-      ++count;
-    };
-    size_t i = skipBlanks(0);
-    // Every pass consumes at least one code unit: a quoted field its quote, an
-    // unquoted field one unit or, when empty, the comma it stands before.
-    while (i < size) {
-      std::u16string field;
-      if (text[i] == u'"') {
-        ++i;
-        while (i < size) {
-          if (text[i] == u'"') {
-            if (i + 1 < size && text[i + 1] == u'"') {
-              field.push_back(u'"');
-              i += 2;
-              continue;
-            }
-            ++i;  // the closing quote
-            break;
-          }
-          field.push_back(text[i]);
-          ++i;
-        }
-      } else {
-        const size_t start = i;
-        while (i < size && text[i] != u',' && text[i] > 32) ++i;
-        field.assign(text.substr(start, i - start));
-      }
-      store(std::move(field));
-      i = skipBlanks(i);
-      if (i < size && text[i] == u',') {
-        if (i + 1 == size) store(std::u16string());
-        i = skipBlanks(i + 1);
-      }
-    }
-    return count;
+    TCommaSplitter splitter;
+    size_t stored = 0;
+    return splitter.Split(text, [&](std::u16string_view field) {
+      if (stored < fields.size()) fields[stored].assign(field);
+      ++stored;
+    });
   } catch (const std::bad_alloc&) {
     return -1;
   }

@@ -18,6 +18,13 @@ std::u16string IntToText(int32_t n);
 
 // Real value of the whole text; "." is the only decimal point. 0 for anything else.
 double TextToFloat(std::u16string_view text);
+
+// The same two for the bytes of a text in an ASCII-compatible encoding (UTF-8, the
+// ANSI code pages), read where the text stands without decoding it: only ASCII takes
+// part in a number, so a byte from 0x80 on makes the text read as 0, as any unit
+// from U+0080 on does in the decoded text.
+int32_t TextToInt(std::string_view bytes);
+double TextToFloat(std::string_view bytes);
 // General format with 15 significant digits and the regional decimal separator.
 std::u16string FloatToText(double x);
 

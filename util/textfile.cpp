@@ -33,27 +33,34 @@ TextFileContent OutOfMemory() noexcept {
 TextFileContent CutLines(std::string_view bytes) {
   TextFileContent content;
   const std::u16string decoded = DecodeText(bytes, &content.encoding);
-  std::u16string_view text = decoded;
-  const size_t nul = text.find(static_cast<char16_t>(kTextEnd));
-  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
-
-  size_t start = 0;
-  const size_t size = text.size();
-  while (start < size) {
-    size_t end = start;
-    while (end < size && !IsLineBreak(text[end])) ++end;
-    content.lines.emplace_back(text.substr(start, end - start));
-    if (end < size && text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n') {
-      start = end + 2;
-    } else {
-      start = end + 1;
-    }
-  }
+  ForEachLine(decoded, [&](std::u16string_view line) { content.lines.emplace_back(line); });
   content.status = TextFileStatus::Ok;
   return content;
 }
 
 }  // namespace
+
+std::optional<TUnitRule> ByteRuleOf(TextEncoding encoding) noexcept {
+  switch (encoding) {
+    case TextEncoding::Utf8Bom:
+      return TUnitRule();  // the decoder takes no ASCII byte into a character
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+      return std::nullopt;
+    case TextEncoding::Ansi:
+      break;
+  }
+  const platform::AnsiBytes& ansi = platform::AnsiByteRule();
+  switch (ansi.rule) {
+    case platform::AnsiBytes::Rule::kEachByte:
+      return TUnitRule();
+    case platform::AnsiBytes::Rule::kLeadPairs:
+      return TUnitRule(ansi.lead);
+    case platform::AnsiBytes::Rule::kDecodeFirst:
+      break;
+  }
+  return std::nullopt;
+}
 
 size_t FindEncoding(std::string_view bytes, TextEncoding& encoding) noexcept {
   for (const ByteOrderMark& mark : kMarks) {

@@ -9,8 +9,10 @@
 // built from let std::bad_alloc pass, for callers that catch at their own boundary
 // (the exchange-file reader).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +37,62 @@ constexpr bool IsLineBreak(uint32_t c) {
 }
 constexpr uint32_t kTextEnd = 0;
 
+// Whether a unit that ends a line or cuts a field where it stands alone (a line
+// break, blank, tab, quote mark, comma, equals sign, control character: all below
+// 0x40) stands alone where it is. It always does in UTF-16 and UTF-8 and in the
+// single-byte code pages. In a code page of lead bytes it may be the second byte of
+// a character instead: a lead byte and the byte after it are one character,
+// whatever that byte is unless it is 0x00.
+class TUnitRule {
+ public:
+  // Every unit stands alone.
+  constexpr TUnitRule() = default;
+  // The bytes for which lead[byte] holds are lead bytes; the table must outlive the
+  // rule.
+  explicit constexpr TUnitRule(const std::array<bool, 256>& lead) : lead_(&lead) {}
+
+  // Whether the unit at q, in a text whose character boundaries include start
+  // (q > start, or q == start), is the second byte of a character that begins
+  // right before it. The lead bytes right before q are paired from the first of
+  // them on (a byte that is no lead byte ends a character, as a trail byte or
+  // alone), so q is taken when they are odd in number. Linear in that run only.
+  template <typename Unit>
+  constexpr bool Joined(const Unit* start, const Unit* q) const {
+    if constexpr (sizeof(Unit) != 1) {
+      return false;
+    } else {
+      if (lead_ == nullptr || q == start || UnitCode(*q) == 0 || !IsLead(q[-1])) return false;
+      const Unit* run = q - 1;
+      while (run > start && IsLead(run[-1])) --run;
+      return ((q - run) & 1) != 0;
+    }
+  }
+  bool HasLeadBytes() const { return lead_ != nullptr; }
+
+ private:
+  template <typename Unit>
+  constexpr bool IsLead(Unit c) const {
+    return (*lead_)[UnitCode(c)];
+  }
+  const std::array<bool, 256>* lead_ = nullptr;
+};
+
+// Hands the lines of text to take(std::u16string_view), by the line rules above: a
+// line ends at CR LF, a lone CR or a lone LF; a break at the very end adds no empty
+// line; a NUL code unit ends the text.
+template <typename Take>
+void ForEachLine(std::u16string_view text, Take&& take) {
+  const size_t nul = text.find(static_cast<char16_t>(kTextEnd));
+  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
+  const size_t size = text.size();
+  for (size_t start = 0; start < size;) {
+    size_t end = start;
+    while (end < size && !IsLineBreak(text[end])) ++end;
+    take(text.substr(start, end - start));
+    start = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+  }
+}
+
 // How a whole-file function ended.
 enum class TextFileStatus {
   Ok,
@@ -52,6 +110,11 @@ struct TextFileContent {
 };
 
 // --- the pieces ------------------------------------------------------------------
+// The rule of the bytes of a text in encoding, for cutting lines and fields on the
+// bytes themselves before decoding them (every encoding but UTF-16 is ASCII-
+// compatible); none for UTF-16, and for an ANSI code page whose bytes the platform
+// cannot vouch for (platform::AnsiByteRule), which are to be decoded first.
+std::optional<TUnitRule> ByteRuleOf(TextEncoding encoding) noexcept;
 // Sets the encoding that the byte-order mark at the start of bytes names (Ansi when
 // there is none) and returns the length of the mark in bytes.
 size_t FindEncoding(std::string_view bytes, TextEncoding& encoding) noexcept;

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/entity_index.h"
+#include "tests/support/platform_overrides.h"
 #include "tests/support/test_support.h"
 #include "util/textfile.h"
 
@@ -62,29 +63,53 @@ void ExpectReadAsAWhole(const std::filesystem::path& path, const std::string& by
 }
 
 // Every pattern, its swallowed byte swept across small blocks' edges: every block
-// but the last ends with a line end, and the blocks together are the whole decoding.
-TEST(DecodedBlocks, EndOnlyAtLineEndsWhereverTheEdgeFalls) {
+// but the last ends with a line end, and the blocks together are the whole file -
+// its bytes, cut as they are, and its decoding, where the bytes are decoded first.
+TEST(FileBlocks, EndOnlyAtLineEndsWhereverTheEdgeFalls) {
   constexpr size_t kBlock = 64;
   TempDir dir;
   const auto path = dir.path() / "f.txt";
-  for (const std::string& swallowed : kSwallowed) {
-    for (const std::string& follower : kFollowers) {
-      for (size_t at = 3 * kBlock - 40; at < 3 * kBlock + 8; ++at) {
-        SCOPED_TRACE(testing::Message() << "swallowed byte at " << at << ", then " << follower);
-        std::string bytes;
-        PlaceAt(bytes, at, swallowed, follower);
-        PlaceAt(bytes, bytes.size() + kBlock, swallowed, follower);
-        WriteBytes(path, bytes);
-        platform::InputFile file(path.u16string());
-        TDecodedBlocks blocks(file, kBlock);
-        std::u16string joined;
-        int32_t unfinished = 0;
-        for (const std::u16string* text = blocks.Next(); text != nullptr; text = blocks.Next()) {
-          if (!joined.empty() && joined.back() != u'\r' && joined.back() != u'\n') ++unfinished;
-          joined += *text;
+  for (const bool decodeFirst : {false, true}) {
+    const test::ScopedAnsiDecodeFirst ansiRule(decodeFirst);
+    for (const std::string& swallowed : kSwallowed) {
+      for (const std::string& follower : kFollowers) {
+        for (size_t at = 3 * kBlock - 40; at < 3 * kBlock + 8; ++at) {
+          SCOPED_TRACE(testing::Message() << "swallowed byte at " << at << ", then " << follower
+                                          << (decodeFirst ? ", decoded first" : ""));
+          std::string bytes;
+          PlaceAt(bytes, at, swallowed, follower);
+          PlaceAt(bytes, bytes.size() + kBlock, swallowed, follower);
+          WriteBytes(path, bytes);
+          platform::InputFile file(path.u16string());
+          TFileBlocks blocks(file, kBlock);
+          std::string joinedBytes;
+          std::u16string joined;
+          int32_t unfinished = 0;
+          for (bool more = blocks.Next(); more; more = blocks.Next()) {
+            ASSERT_EQ(blocks.decoded(), decodeFirst);
+            if (decodeFirst) {
+              if (!joined.empty() && joined.back() != u'\r' && joined.back() != u'\n') ++unfinished;
+              joined += blocks.text();
+            } else {
+              // A block ends after a CR or LF that no lead byte takes.
+              const std::string_view block = blocks.bytes();
+              const TUnitRule rule = blocks.rule();
+              if (!joinedBytes.empty() &&
+                  !(IsLineBreak(UnitCode(joinedBytes.back())) &&
+                    !rule.Joined(joinedBytes.data(),
+                                 joinedBytes.data() + joinedBytes.size() - 1))) {
+                ++unfinished;
+              }
+              joinedBytes += block;
+            }
+          }
+          EXPECT_EQ(unfinished, 0);
+          if (decodeFirst) {
+            EXPECT_EQ(joined, DecodeText(bytes));
+          } else {
+            EXPECT_EQ(joinedBytes, bytes);
+          }
         }
-        EXPECT_EQ(unfinished, 0);
-        EXPECT_EQ(joined, DecodeText(bytes));
       }
     }
   }
@@ -104,13 +129,18 @@ TEST(OpenTempFile, BlockEdgesInsideALineReadAsTheWholeFile) {
     SCOPED_TRACE(shift);
     ExpectReadAsAWhole(path, bytes);
   }
-  // Each pattern at one of the first edges, with one of the followers.
+  // Each pattern at one of the first edges, with one of the followers, read from
+  // the bytes and decoded first.
   std::string bytes;
   for (size_t edge = 1; edge <= kSwallowed.size(); ++edge) {
     PlaceAt(bytes, edge * kBlock - 3, kSwallowed[edge - 1], kFollowers[edge - 1]);
   }
   WriteBytes(path, bytes);
-  ExpectReadAsAWhole(path, bytes);
+  for (const bool decodeFirst : {false, true}) {
+    SCOPED_TRACE(decodeFirst ? "decoded first" : "bytes");
+    const test::ScopedAnsiDecodeFirst ansiRule(decodeFirst);
+    ExpectReadAsAWhole(path, bytes);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ void OverrideEscState(std::optional<bool> down) {
   platform::Overrides().escDown.store(down ? (*down ? 1 : 0) : -1);
 }
 
+void OverrideAnsiDecodeFirst(bool decodeFirst) {
+  platform::Overrides().ansiDecodeFirst.store(decodeFirst);
+}
+
 void OverrideWriteFailure(int count, size_t bytesBeforeFailure) {
   platform::TestOverrides& overrides = platform::Overrides();
   overrides.bytesBeforeWriteFailure.store(bytesBeforeFailure);

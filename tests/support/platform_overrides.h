@@ -14,6 +14,17 @@ namespace k482::test {
 // the platform's answer.
 void OverrideDecimalSeparator(std::optional<char16_t> separator);
 void OverrideEscState(std::optional<bool> down);
+// Take the ANSI code page's byte rule as unknown (platform::AnsiByteRule), so that
+// readers decode ANSI text before cutting it; false returns to the platform's rule.
+void OverrideAnsiDecodeFirst(bool decodeFirst);
+// The same for the life of the object.
+class ScopedAnsiDecodeFirst {
+ public:
+  explicit ScopedAnsiDecodeFirst(bool decodeFirst) { OverrideAnsiDecodeFirst(decodeFirst); }
+  ~ScopedAnsiDecodeFirst() { OverrideAnsiDecodeFirst(false); }
+  ScopedAnsiDecodeFirst(const ScopedAnsiDecodeFirst&) = delete;
+  ScopedAnsiDecodeFirst& operator=(const ScopedAnsiDecodeFirst&) = delete;
+};
 // The next `count` calls of WriteFileAtomic fail after writing `bytesBeforeFailure`
 // bytes of the temporary file; 0 ends the injection.
 void OverrideWriteFailure(int count, size_t bytesBeforeFailure = 0);
