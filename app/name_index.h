@@ -1,7 +1,8 @@
 #pragma once
 // A hash index of distinct names, each numbered in the order it was added: 0, 1, 2, …
 // The tally numbers its names by their positions in NList, the parts table its match
-// keys by key id.
+// keys by key id; names of UTF-16 units (TNameIndex), or of bytes (TFieldIndex: the
+// tally's names as the exchange file holds them, before they are decoded).
 //
 // Open addressing with linear probing, kept at most half full so that probes stay
 // short. A slot holds the upper 32 bits of the name's hash with the id + 1 below them
@@ -19,8 +20,10 @@
 
 namespace k482 {
 
-class TNameIndex {
+template <typename Char>
+class TNameIndexOf {
  public:
+  using View = std::basic_string_view<Char>;
   static constexpr int32_t kNone = -1;
 
   // The names indexed so far; the next new name gets this id.
@@ -54,12 +57,12 @@ class TNameIndex {
 
   // The hash the index files name under; a caller that looks a name up later may
   // compute it ahead and fetch the name's slot meanwhile.
-  static uint64_t Hash(std::u16string_view name) {
+  static uint64_t Hash(View name) {
 #if defined(__SIZEOF_INT128__)
     // Eight bytes at a time, each folded in by a 64 x 64 -> 128-bit product whose
     // halves are mixed: cheap, and every bit of the result depends on every input bit.
     const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
-    size_t size = name.size() * sizeof(char16_t);
+    size_t size = name.size() * sizeof(Char);
     uint64_t h = Mix(size, kSeed);
     for (; size >= 8; size -= 8, bytes += 8) {
       uint64_t chunk;
@@ -73,7 +76,7 @@ class TNameIndex {
     }
     return Mix(h, kSeed);
 #else
-    return static_cast<uint64_t>(std::hash<std::u16string_view>{}(name));
+    return static_cast<uint64_t>(std::hash<View>{}(name));
 #endif
   }
   void PrefetchSlot(uint64_t hash) const {
@@ -81,15 +84,15 @@ class TNameIndex {
   }
 
   // The id of name, or kNone; FindHashed takes the name's Hash.
-  int32_t Find(std::u16string_view name) const {
+  int32_t Find(View name) const {
     return FindHashed(name, Hash(name));
   }
-  int32_t FindHashed(std::u16string_view name, uint64_t hash) const {
+  int32_t FindHashed(View name, uint64_t hash) const {
     return slots_.empty() ? kNone : IdOf(slots_[SlotOf(name, hash)]);
   }
 
   // The id of name; a name not indexed yet is added and gets the id Count() had.
-  int32_t Add(std::u16string_view name) {
+  int32_t Add(View name) {
     return AddHashed(name, Hash(name));
   }
 
@@ -165,12 +168,12 @@ class TNameIndex {
     return static_cast<size_t>(hash) & (slots_.size() - 1);
   }
 
-  std::u16string_view NameAt(const Slot& slot) const {
-    return std::u16string_view(names_.data() + slot.offset, slot.length);
+  View NameAt(const Slot& slot) const {
+    return View(names_.data() + slot.offset, slot.length);
   }
 
   // The slot of name, or the free slot where it would go.
-  size_t SlotOf(std::u16string_view name, uint64_t hash) const {
+  size_t SlotOf(View name, uint64_t hash) const {
     const size_t mask = slots_.size() - 1;
     const uint64_t tag = hash & kTagMask;
     for (size_t i = HomeOf(hash);; i = (i + 1) & mask) {
@@ -178,14 +181,13 @@ class TNameIndex {
       if (slot.tagId == 0) return i;
       // Code units compared as bytes: equal exactly when the units are.
       if ((slot.tagId & kTagMask) == tag && slot.length == name.size() &&
-          std::memcmp(names_.data() + slot.offset, name.data(), name.size() * sizeof(char16_t)) ==
-              0) {
+          std::memcmp(names_.data() + slot.offset, name.data(), name.size() * sizeof(Char)) == 0) {
         return i;
       }
     }
   }
 
-  int32_t AddHashed(std::u16string_view name, uint64_t hash) {
+  int32_t AddHashed(View name, uint64_t hash) {
     if (slots_.size() < 2 * (static_cast<size_t>(count_) + 2)) Reserve(count_ + 1);
     Slot& slot = slots_[SlotOf(name, hash)];
     if (slot.tagId == 0) {
@@ -212,8 +214,11 @@ class TNameIndex {
   }
 
   std::vector<Slot> slots_;
-  std::u16string names_;
+  std::basic_string<Char> names_;
   int32_t count_ = 0;
 };
+
+using TNameIndex = TNameIndexOf<char16_t>;
+using TFieldIndex = TNameIndexOf<char>;
 
 }  // namespace k482

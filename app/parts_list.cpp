@@ -13,7 +13,9 @@
 #include <thread>
 #include <typeinfo>
 
+#include "platform/platform.h"
 #include "platform/unicode.h"
+#include "util/comma_text.h"
 #include "util/myfunc.h"
 #include "util/textfile.h"
 
@@ -217,13 +219,30 @@ void RunBeside(Aside aside, Here here) {
   if (failure) std::rethrow_exception(failure);
 }
 
-// The key of MatchKey into key. Most names hold no blank: they go to the casing as
-// they are, without a copy that strips nothing.
-void MatchKeyInto(std::u16string_view name, std::u16string& key) {
-  const bool blanks = std::any_of(name.begin(), name.end(),
-                                  [](char16_t c) { return c <= 0x20 || c == kIdeographicSpace; });
-  key = blanks ? UpperText(StripBlanks(name)) : UpperText(name);
-}
+// Makes match keys into a buffer of the caller's, with one of its own for the name
+// without its blanks: no text is allocated per key once the buffers have grown. Most
+// names hold no blank; they go to the casing as they are.
+class TKeyMaker {
+ public:
+  void Into(std::u16string_view name, std::u16string& key) {
+    const auto blank = [](char16_t c) { return c <= 0x20 || c == kIdeographicSpace; };
+    if (std::any_of(name.begin(), name.end(), blank)) {
+      stripped_.clear();
+      for (const char16_t c : name) {
+        if (!blank(c)) stripped_.push_back(c);
+      }
+      name = stripped_;
+    }
+    if (name.empty()) {
+      key.clear();
+    } else {
+      platform::UpperLocale(name, key);
+    }
+  }
+
+ private:
+  std::u16string stripped_;
+};
 
 }  // namespace
 
@@ -264,31 +283,36 @@ void TNameTally::CountAt(int32_t pos, std::u16string_view name) {
   entry.flg = true;
 }
 
+void TNameTally::CountOn(std::u16string_view name, int32_t n) {
+  RenumberIfSorted();
+  const int32_t pos = index_.Add(name);
+  CountAt(pos, name);
+  NList[pos].n = AddCount(NList[pos].n, n - 1);
+}
+
 void TNameTally::AddName(std::u16string_view name) {
   RenumberIfSorted();
   CountAt(index_.Add(name), name);
 }
 
-void TNameTally::SortNames() {
-  // The index numbers the names as they stand; a later AddName numbers them again,
-  // and until then its memory is better given back.
-  index_.Release();
-  indexValid_ = false;
+namespace {
 
-  // Unique names make every correct sort give the selection sort's order; the
-  // selection sort exchanges only nam and n, so flg stays where it was.
-  //
-  // The sort moves small records: the first eight code units of the name packed
-  // into two numbers (compared as a whole they order like the units themselves),
-  // and the entry's position. Only equal packed units need the names themselves;
-  // std::u16string compares unsigned code units with a proper prefix first.
+// The positions 0 .. count - 1 in ascending order of their names (nameAt(i)) by
+// UTF-16 code units, unsigned, a proper prefix first; equal names by position. A
+// large set is sorted in two halves at once, then merged.
+//
+// The sort moves small records: the first eight code units of the name packed
+// into two numbers (compared as a whole they order like the units themselves),
+// and the position. Only equal packed units need the names themselves.
+template <typename NameAt>
+std::vector<int32_t> AscendingOrder(int32_t count, NameAt nameAt) {
   struct Item {
     uint64_t head[2];
     int32_t pos;
   };
-  std::vector<Item> items(NListN);
-  for (int32_t i = 0; i < NListN; ++i) {
-    const std::u16string& nam = NList[i].nam;
+  std::vector<Item> items(count);
+  for (int32_t i = 0; i < count; ++i) {
+    const std::u16string_view nam = nameAt(i);
     Item& item = items[i];
     for (size_t half = 0; half < 2; ++half) {
       uint64_t head = 0;
@@ -299,14 +323,14 @@ void TNameTally::SortNames() {
     }
     item.pos = i;
   }
-  const auto less = [this](const Item& a, const Item& b) {
+  const auto less = [&](const Item& a, const Item& b) {
     if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
     if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-    return NList[a.pos].nam < NList[b.pos].nam;
+    const int order = nameAt(a.pos).compare(nameAt(b.pos));
+    return order != 0 ? order < 0 : a.pos < b.pos;
   };
-  // A large tally is sorted in two halves at once, then merged.
   constexpr int32_t kSortAlone = 16384;  // below this a thread costs more than it saves
-  if (NListN < kSortAlone) {
+  if (count < kSortAlone) {
     std::sort(items.begin(), items.end(), less);
   } else {
     const auto middle = items.begin() + items.size() / 2;
@@ -314,23 +338,46 @@ void TNameTally::SortNames() {
               [&] { std::sort(items.begin(), middle, less); });
     std::inplace_merge(items.begin(), middle, items.end(), less);
   }
+  std::vector<int32_t> order(count);
+  for (int32_t i = 0; i < count; ++i) order[i] = items[i].pos;
+  return order;
+}
 
-  // Entry i takes the name and count of entry items[i].pos: each cycle of that
+}  // namespace
+
+void TNameTally::SortNames() {
+  // The index numbers the names as they stand; a later AddName numbers them again,
+  // and until then its memory is better given back.
+  index_.Release();
+  indexValid_ = false;
+
+  // Unique names make every correct sort give the selection sort's order; the
+  // selection sort exchanges only nam and n, so flg stays where it was. A tally
+  // that stands in order already (as TallyTempFile leaves it) stays as it is.
+  const auto names = NList.begin();
+  if (std::is_sorted(names, names + NListN,
+                     [](const TNList& a, const TNList& b) { return a.nam < b.nam; })) {
+    return;
+  }
+  std::vector<int32_t> order =
+      AscendingOrder(NListN, [&](int32_t i) -> std::u16string_view { return NList[i].nam; });
+
+  // Entry i takes the name and count of entry order[i]: each cycle of that
   // permutation is followed once, a done entry marked by pointing at itself.
   for (int32_t i = 0; i < NListN; ++i) {
-    if (items[i].pos == i) continue;
+    if (order[i] == i) continue;
     std::u16string nam = std::move(NList[i].nam);
     const int32_t n = NList[i].n;
     int32_t j = i;
-    for (int32_t from = items[j].pos; from != i; from = items[j].pos) {
+    for (int32_t from = order[j]; from != i; from = order[j]) {
       NList[j].nam = std::move(NList[from].nam);
       NList[j].n = NList[from].n;
-      items[j].pos = j;
+      order[j] = j;
       j = from;
     }
     NList[j].nam = std::move(nam);
     NList[j].n = n;
-    items[j].pos = j;
+    order[j] = j;
   }
 }
 
@@ -357,14 +404,15 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
 
 namespace {
 
-// Names read from the exchange file, side by side, to be added to the tally at once:
-// a name read is gone with its line, so a batch keeps a copy.
-struct NameBatch {
-  std::u16string chars;              // the names side by side
-  std::vector<uint32_t> ends = {0};  // name i is chars[ends[i] .. ends[i + 1])
+// Name fields read from the exchange file, side by side, to be counted at once: a
+// field read is gone with its line, so a batch keeps a copy.
+struct FieldBatch {
+  std::string chars;                 // the fields side by side
+  std::vector<uint32_t> ends = {0};  // field i is chars[ends[i] .. ends[i + 1])
+  TNameFieldCode code;               // what they read as
   int32_t Count() const { return static_cast<int32_t>(ends.size()) - 1; }
-  std::u16string_view Name(int32_t i) const {
-    return std::u16string_view(chars.data() + ends[i], ends[i + 1] - ends[i]);
+  std::string_view Field(int32_t i) const {
+    return std::string_view(chars.data() + ends[i], ends[i + 1] - ends[i]);
   }
   void Clear() {
     chars.clear();
@@ -372,63 +420,65 @@ struct NameBatch {
   }
 };
 
-// Adds batches of names to the tally on a thread of its own, in the order they are
-// handed over, while the caller reads on: the reading and the tally, the two large
-// parts of the job, then take a core each. Should the system refuse a thread, the
-// caller adds each batch itself. What the adding throws is thrown again to the caller
-// at its next Hand or at Finish.
+// Counts batches of fields on a thread of its own, in the order they are handed
+// over, while the caller reads on: the reading and the counting, the two large parts
+// of the job, then take a core each. A few batches wait in a ring, so that neither
+// side waits for the other but when it runs ahead by the whole ring. Should the
+// system refuse a thread, the caller counts each batch itself. What the counting
+// throws is thrown again to the caller at its next Hand or at Finish.
 class TallyWorker {
  public:
-  TallyWorker(TNameTally& tally, std::function<void(TNameTally&, const NameBatch&)> add)
-      : tally_(tally), add_(std::move(add)) {
+  explicit TallyWorker(std::function<void(const FieldBatch&)> count) : count_(std::move(count)) {
     try {
       thread_ = std::thread([this] { Work(); });
     } catch (const std::system_error&) {
-      // No second thread: Hand adds on the caller's thread.
+      // No second thread: Hand counts on the caller's thread.
     }
   }
   ~TallyWorker() { Stop(); }
   TallyWorker(const TallyWorker&) = delete;
   TallyWorker& operator=(const TallyWorker&) = delete;
 
-  // Takes the batch's names (batch comes back empty, with room to fill again).
-  void Hand(NameBatch& batch) {
+  // Takes the batch's fields (batch comes back empty, with room to fill again).
+  void Hand(FieldBatch& batch) {
     if (!thread_.joinable()) {
-      add_(tally_, batch);
+      count_(batch);
       batch.Clear();
       return;
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !full_; });
+    changed_.wait(lock, [this] { return waiting_ < kRing || failure_; });
     if (failure_) std::rethrow_exception(failure_);
-    std::swap(pending_, batch);
-    full_ = true;
-    changed_.notify_all();
+    std::swap(ring_[(next_ + waiting_) % kRing], batch);
+    if (waiting_++ == 0) changed_.notify_all();  // the worker may wait for work
     lock.unlock();
     batch.Clear();
   }
 
-  // Waits until every batch handed over is added.
+  // Waits until every batch handed over is counted.
   void Finish() {
     Stop();
     if (failure_) std::rethrow_exception(failure_);
   }
 
  private:
+  static constexpr size_t kRing = 4;
+
   void Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [this] { return full_ || stop_; });
-      if (!full_) return;
+      changed_.wait(lock, [this] { return waiting_ > 0 || stop_; });
+      if (waiting_ == 0) return;
+      FieldBatch& batch = ring_[next_];
       lock.unlock();
       try {
-        if (!failure_) add_(tally_, pending_);
+        if (!failure_) count_(batch);
       } catch (...) {
         failure_ = std::current_exception();  // read by the caller after the lock below
       }
       lock.lock();
-      full_ = false;
-      changed_.notify_all();
+      next_ = (next_ + 1) % kRing;
+      if (waiting_-- == kRing || failure_) changed_.notify_all();  // the caller may wait for room
     }
   }
 
@@ -442,12 +492,12 @@ class TallyWorker {
     thread_.join();
   }
 
-  TNameTally& tally_;
-  std::function<void(TNameTally&, const NameBatch&)> add_;
+  std::function<void(const FieldBatch&)> count_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  NameBatch pending_;  // the batch being added while full_
-  bool full_ = false;
+  std::array<FieldBatch, kRing> ring_;  // ring_[next_] .. waiting_ batches on, to count
+  size_t next_ = 0;
+  size_t waiting_ = 0;
   bool stop_ = false;
   std::exception_ptr failure_;
   std::thread thread_;  // last: started once the rest is in place
@@ -455,47 +505,138 @@ class TallyWorker {
 
 }  // namespace
 
+// The tally of the name fields of an exchange file. Most names occur many times
+// (ten times each in a typical parts list), so the fields are counted as the file
+// holds them, and each distinct field is decoded once, when it is first seen, into
+// a text that keeps the names side by side. Once the file is read, the names are
+// put in order and the tally is made from them, names that were written in more
+// than one way (different fields reading as one name) counted together.
+class TFieldTally {
+ public:
+  void Count(const FieldBatch& batch) {
+    code_ = batch.code;
+    fields_.AddAll(
+        batch.Count(), [&](int32_t i) { return batch.Field(i); },
+        [&](int32_t i, int32_t id) {
+          if (id == static_cast<int32_t>(counts_.size())) {
+            Decode(batch.Field(i));
+            counts_.push_back(0);
+          }
+          counts_[id] = AddCount(counts_[id], 1);
+        },
+        [&](int32_t id) {
+          if (id < static_cast<int32_t>(counts_.size())) TNameIndex::PrefetchAt(&counts_[id]);
+        });
+  }
+
+  // The tally of the names counted, in ascending order.
+  void Into(TNameTally& tally) {
+    fields_.Release();
+    const int32_t distinct = static_cast<int32_t>(counts_.size());
+    const auto nameOf = [&](int32_t id) {
+      const uint32_t begin = id == 0 ? 0 : ends_[id - 1];
+      return std::u16string_view(names_).substr(begin, ends_[id] - begin);
+    };
+    const std::vector<int32_t> order = AscendingOrder(distinct, nameOf);
+    // Equal names stand together: each run of them is one entry. Where each entry
+    // goes is found first, so that the names can be written by two threads.
+    std::vector<int32_t> at(distinct);
+    int32_t entries = 0;
+    for (int32_t k = 0; k < distinct; ++k) {
+      if (k == 0 || nameOf(order[k]) != nameOf(order[k - 1])) ++entries;
+      at[k] = entries - 1;
+    }
+    if (tally.NListN > 0) {
+      // Counted on top of the names the tally holds.
+      for (int32_t k = 0; k < distinct; ++k) tally.CountOn(nameOf(order[k]), counts_[order[k]]);
+      return;
+    }
+    tally.Clear();
+    tally.NList.resize((static_cast<size_t>(entries) + kTallyBlock - 1) / kTallyBlock *
+                       kTallyBlock);
+    tally.NListN = entries;
+    tally.indexValid_ = entries == 0;  // the index numbers no name
+    const auto fill = [&](int32_t from, int32_t to) {
+      for (int32_t k = from; k < to; ++k) {
+        TNList& entry = tally.NList[at[k]];
+        if (entry.n == 0) entry.nam.assign(nameOf(order[k]));
+        entry.n = AddCount(entry.n, counts_[order[k]]);
+      }
+    };
+    // Each half starts at an entry's first name, so that no entry is filled by both.
+    int32_t half = distinct / 2;
+    while (half > 0 && half < distinct && at[half] == at[half - 1]) ++half;
+    constexpr int32_t kFillAlone = 16384;  // below this a thread costs more than it saves
+    if (distinct < kFillAlone) {
+      fill(0, distinct);
+    } else {
+      RunBeside([&] { fill(half, distinct); }, [&] { fill(0, half); });
+    }
+  }
+
+ private:
+  void Decode(std::string_view field) {
+    code_.NameInto(field, name_);
+    if (names_.size() + name_.size() > UINT32_MAX) throw std::length_error("names too long");
+    names_ += name_;
+    ends_.push_back(static_cast<uint32_t>(names_.size()));
+  }
+
+  TFieldIndex fields_;           // the distinct fields, numbered as first seen
+  std::vector<int32_t> counts_;  // how often each field occurs
+  std::u16string names_;         // what each reads as, side by side
+  std::vector<uint32_t> ends_;   // ... field id's name ending at ends_[id]
+  TNameFieldCode code_;          // what the fields read as
+  std::u16string name_;          // Decode's buffer
+};
+
 TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks) {
-  class Receiver final : public TNameReceiver {
+  class Receiver final : public TNameFieldReceiver {
    public:
-    Receiver(TNameTally& tally, bool texts, bool blocks)
-        : worker_(tally,
-                  [](TNameTally& into, const NameBatch& batch) {
-                    into.AddAll(batch.Count(), [&](int32_t i) { return batch.Name(i); });
-                  }),
+    Receiver(TFieldTally& fields, bool texts, bool blocks)
+        : worker_([&fields](const FieldBatch& batch) { fields.Count(batch); }),
           texts_(texts),
           blocks_(blocks) {}
-    void TextName(std::u16string_view st) override {
-      if (texts_) Take(st);
+    void TextField(std::string_view field, const TNameFieldCode& code) override {
+      if (texts_) Take(field, code);
     }
-    void BlockName(std::u16string_view nam) override {
-      if (blocks_) Take(nam);
+    void BlockField(std::string_view field, const TNameFieldCode& code) override {
+      if (blocks_) Take(field, code);
     }
-    // The names taken, all added.
+    // The fields taken, all counted.
     void Finish() {
       if (batch_.Count() > 0) worker_.Hand(batch_);
       worker_.Finish();
     }
 
    private:
-    void Take(std::u16string_view name) {
-      if (batch_.chars.size() + name.size() > UINT32_MAX) throw std::bad_alloc();
-      batch_.chars.append(name);
+    void Take(std::string_view field, const TNameFieldCode& code) {
+      if (batch_.chars.size() + field.size() > UINT32_MAX) throw std::bad_alloc();
+      // One reading writes every field alike: the code of its first holds for all.
+      if (batch_.Count() == 0) batch_.code = code;
+      batch_.chars.append(field);
       batch_.ends.push_back(static_cast<uint32_t>(batch_.chars.size()));
       if (batch_.Count() == kNameBatch) worker_.Hand(batch_);
     }
 
     TallyWorker worker_;
     bool texts_, blocks_;
-    NameBatch batch_;
+    alignas(64) FieldBatch batch_;  // filled by the reading alone, away from the worker's lines
   };
   try {
-    Receiver receiver(tally, texts, blocks);
-    TDrawData drw;  // holds the header and attribute state of the reading, no entity
-    const TReadResult result = drw.ReadTempNamesResult(path, receiver);
-    if (result == TReadResult::Read) receiver.Finish();
-    return result;
+    alignas(64) TFieldTally fields;
+    {
+      Receiver receiver(fields, texts, blocks);
+      TDrawData drw;  // holds the header and attribute state of the reading, no entity
+      const TReadResult result = drw.ReadTempNameFieldsResult(path, receiver);
+      if (result != TReadResult::Read) return result;
+      receiver.Finish();
+    }
+    fields.Into(tally);
+    return TReadResult::Read;
   } catch (const std::bad_alloc&) {
+    return TReadResult::OutOfMemory;
+  } catch (const std::length_error&) {
     return TReadResult::OutOfMemory;
   }
 }
@@ -511,7 +652,7 @@ std::u16string TextCell(std::u16string_view text) {
 
 std::u16string MatchKey(std::u16string_view name) {
   std::u16string key;
-  MatchKeyInto(name, key);
+  TKeyMaker().Into(name, key);
   return key;
 }
 
@@ -583,6 +724,7 @@ class TPartsTable::State {
   std::vector<int32_t> runEnd_;        // the run of entry j is j + 1 .. runEnd_[j] - 1
   std::vector<int32_t> nextUnplaced_;  // size N + 1; N is the end marker
   std::vector<int32_t> variants_;      // scratch: the unwritten entries of the current run
+  TCommaSplitter splitter_;            // a spec line's cells
 };
 
 TPartsTable::State::State(TNameTally& tally, TableWriter& out) : tally_(tally), out_(out) {
@@ -604,12 +746,14 @@ TPartsTable::State::State(TNameTally& tally, TableWriter& out) : tally_(tally), 
   const int32_t half = count < kKeysAlone ? count : count / 2;
   std::vector<std::u16string> upperKeys(count - half);
   auto upperHalf = [&] {
-    for (int32_t j = half; j < count; ++j) MatchKeyInto(tally.NList[j].nam, upperKeys[j - half]);
+    TKeyMaker keys;
+    for (int32_t j = half; j < count; ++j) keys.Into(tally.NList[j].nam, upperKeys[j - half]);
   };
   auto lowerHalf = [&] {
+    TKeyMaker keys;
     std::u16string key;
     for (int32_t j = 0; j < half; ++j) {
-      MatchKeyInto(tally.NList[j].nam, key);
+      keys.Into(tally.NList[j].nam, key);
       addKey(j, key);
     }
   };
@@ -706,7 +850,7 @@ void TPartsTable::State::PutSpecList(const TSpecList& list) {
   for (size_t r = 0; r < cut.size(); ++r) {
     if (r + kAhead < cut.size()) keys_.PrefetchSlot(cut[r + kAhead].hash);
     const TSpecList::Line& line = cut[r];
-    const int32_t j = TakeFirstMatch(list.View(line.key), line.hash);
+    const int32_t j = TakeFirstMatch(list.KeyOf(line), line.hash);
     if (j < 0) continue;
 
     if (first) {
@@ -715,8 +859,14 @@ void TPartsTable::State::PutSpecList(const TSpecList& list) {
       out_.EndLine();
       first = false;
     }
-    for (int32_t m = 0; m < line.cells; ++m) out_.Text(list.View(list.cells_[line.first + m]));
-    out_.Missing(list.columns_ - line.cells);
+    // The line's own fields, as many as there are columns, and "-" for the rest.
+    int32_t cells = 0;
+    splitter_.Split(list.TextOf(line), [&](std::u16string_view cell) {
+      if (cells == list.columns_) return false;
+      out_.Text(cell);
+      return ++cells < list.columns_;
+    });
+    out_.Missing(list.columns_ - cells);
     PutGroup(j, std::max(list.columns_ - 1, 0));
   }
   if (!first) out_.FileEnd();
@@ -751,83 +901,75 @@ TPartsTable::~TPartsTable() = default;
 
 // --- spec lists -------------------------------------------------------------------
 
-TSpecList::Span TSpecList::Append(std::u16string_view text) {
-  // Spans count in 32 bits: a list beyond that is more than memory holds in practice.
-  if (text_.size() + text.size() > UINT32_MAX) throw std::length_error("spec list too large");
-  const Span span{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size())};
-  text_.append(text);
-  return span;
+// What cutting a spec list's lines needs besides the list: the splitter and the
+// key maker with their buffers, and the key being made.
+struct TSpecList::Cutter {
+  TCommaSplitter splitter;
+  TKeyMaker keys;
+  std::u16string key;
+};
+
+void TSpecList::CutLine(size_t index, Span at, Cutter& cutter) {
+  const std::u16string_view line = std::u16string_view(text_).substr(at.begin, at.size);
+  if (index == 0) {
+    // The header's fields; the columns written are at most the fields the array holds.
+    const int32_t fields = cutter.splitter.Split(line, [&](std::u16string_view field) {
+      if (header_.size() < static_cast<size_t>(kFieldSlots)) header_.emplace_back(field);
+    });
+    columns_ = std::min(fields, kFieldSlots);
+  }
+  if (line.empty()) return;
+  // A line of blanks and control characters has no first field: it matches nothing.
+  bool first = false;
+  cutter.splitter.Split(line, [&](std::u16string_view field) {
+    cutter.keys.Into(field, cutter.key);
+    first = true;
+    return false;  // only the first field is needed here
+  });
+  if (!first) return;
+  if (keys_.size() + cutter.key.size() > UINT32_MAX) throw std::length_error("spec list too large");
+  lines_.push_back({at,
+                    {static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(cutter.key.size())},
+                    TNameIndex::Hash(cutter.key)});
+  keys_ += cutter.key;
 }
 
 TSpecList TSpecList::Cut(std::span<const std::u16string> lines) {
-  return CutLines(lines, [](size_t) {});
-}
-
-template <typename Done>
-TSpecList TSpecList::CutLines(std::span<const std::u16string> lines, Done done) {
   TSpecList list;
   list.ok_ = true;
-  // Room for all of it at once instead of regrowing: the cells of a line hold at most
-  // its units, and are at most as many as the columns and the units (a field takes a
-  // separator, an empty one included) allow.
-  int32_t a = 0;  // columns of the file, from its first line
-  // A line's own fields are the first c entries of the array.
-  std::vector<std::u16string> fields(kFieldSlots);
-  if (!lines.empty()) {
-    a = std::max(SplitFields(std::u16string_view(lines[0]).substr(0, kSpecLineMax), fields), 0);
-  }
-  const int32_t columns = std::min(a, kFieldSlots);
-  size_t units = 0, cells = 0;
-  for (const auto& line : lines) {
-    const size_t size = std::min(line.size(), kSpecLineMax);
-    units += size;
-    cells += std::min(static_cast<size_t>(columns), size + 1);
-  }
-  list.text_.reserve(units + units / 4);
-  list.cells_.reserve(cells);
-  list.lines_.reserve(lines.size());
-
-  std::u16string key;
+  size_t units = 0;
+  for (const auto& line : lines) units += std::min(line.size(), kSpecLineMax);
+  if (units > UINT32_MAX) throw std::length_error("spec list too large");
+  list.text_.reserve(units);  // the lines' views into it stay where they are
+  Cutter cutter;
   for (size_t index = 0; index < lines.size(); ++index) {
     const std::u16string_view line = std::u16string_view(lines[index]).substr(0, kSpecLineMax);
-    if (index == 0) {
-      // The header's fields, split above; the columns written are at most the fields
-      // the array holds.
-      list.columns_ = columns;
-      list.header_.assign(fields.begin(), fields.begin() + list.columns_);
-    }
-    int32_t c = line.empty() ? 0 : SplitFields(line, fields);
-    done(index);
-    // A line of blanks and control characters has no first field: it matches nothing.
-    if (c <= 0) continue;
-    c = std::min({c, a, kFieldSlots});
-    Line cut;
-    MatchKeyInto(fields[0], key);
-    cut.first = static_cast<uint32_t>(list.cells_.size());
-    cut.cells = c;
-    for (int32_t m = 0; m < c; ++m) list.cells_.push_back(list.Append(fields[m]));
-    // A key that reads like the first cell (no blank, nothing to upper-case) shares
-    // its text.
-    cut.key = c > 0 && key == fields[0] ? list.cells_[cut.first] : list.Append(key);
-    cut.hash = TNameIndex::Hash(key);
-    list.lines_.push_back(cut);
+    const Span at{static_cast<uint32_t>(list.text_.size()), static_cast<uint32_t>(line.size())};
+    list.text_.append(line);
+    list.CutLine(index, at, cutter);
   }
-  if (list.cells_.size() > UINT32_MAX) throw std::length_error("spec list too large");
   return list;
 }
 
 TSpecList TSpecList::Load(std::u16string_view path) {
-  TextFileContent content = LoadTextFile(path);
-  // Running out of memory says nothing about the file: it ends the job, as it does
-  // everywhere else in the builders, and is never taken for a file to skip.
-  if (content.status == TextFileStatus::OutOfMemory) throw std::bad_alloc();
-  // Each line read is given back once it is cut: the file's text and its cut form
-  // are not held whole side by side.
-  std::vector<std::u16string>& lines = content.lines;
-  TSpecList list = content.ok()
-                       ? CutLines(lines, [&](size_t index) { std::u16string().swap(lines[index]); })
-                       : TSpecList();
+  TSpecList list;
   list.path_ = path;
+  {
+    std::string bytes;
+    // Running out of memory says nothing about the file: it ends the job, as it does
+    // everywhere else in the builders, and is never taken for a file to skip.
+    if (!platform::ReadWholeFile(path, bytes)) return list;
+    list.text_ = DecodeText(bytes);
+  }
+  if (list.text_.size() > UINT32_MAX) throw std::length_error("spec list too large");
+  list.ok_ = true;
+  Cutter cutter;
+  size_t index = 0;
+  ForEachLine(list.text_, [&](std::u16string_view line) {
+    const auto begin = static_cast<uint32_t>(line.data() - list.text_.data());
+    const auto size = static_cast<uint32_t>(std::min(line.size(), kSpecLineMax));
+    list.CutLine(index++, {begin, size}, cutter);
+  });
   return list;
 }
 

@@ -70,11 +70,12 @@ class TNameTally {
  private:
   void RenumberIfSorted();
   void CountAt(int32_t pos, std::u16string_view name);
+  // n more occurrences of name.
+  void CountOn(std::u16string_view name, int32_t n);
   template <typename NameAt>
   void AddAll(int32_t count, NameAt nameAt);
   friend void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks);
-  friend TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts,
-                                   bool blocks);
+  friend class TFieldTally;  // TallyTempFile's counting of the file's name fields
 
   TNameIndex index_;        // name -> position in NList
   bool indexValid_ = true;  // false after SortNames until the next AddName
@@ -86,18 +87,20 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
 
 // The same tally straight from the exchange file at path, without building the
 // drawing, for a job that needs nothing else of it: memory for a block of the file
-// instead of a record per entity. Once ordered it equals that of OpenTempFile and
-// TallyNames; before, texts and blocks stand in the order the file has them. The
-// result tells how the reading ended, memory running out included; unless it is
-// TReadResult::Read the tally holds only some of the file's names. The names are
-// added on a second thread while the reading goes on (on this one should the
-// system refuse a thread); the tally is complete when this returns.
+// instead of a record per entity. It comes back in order: the tally of OpenTempFile
+// and TallyNames after SortNames (which leaves it as it is). The names are counted
+// as the file writes them, each distinct one decoded once, on a second thread while
+// the reading goes on (on this one should the system refuse a thread). The result
+// tells how the reading ended, memory running out included; unless it is
+// TReadResult::Read the tally is left as it was. Names already in the tally are
+// counted on (the tally then needs SortNames again).
 TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks);
 
-// A spec-list file read and cut into fields ahead of the table: the part of the
-// table's work that needs no tally, which a job may do on another thread while the
-// drawing is read. Every line is cut to its first 4096 code units, and a line's
-// match key is made here too.
+// A spec-list file read ahead of the table, with every line's match key made: the
+// part of the table's work that needs no tally, which a job may do on another thread
+// while the drawing is read. Every line is cut to its first 4096 code units. The
+// file's text is kept as it is, each line split into its cells again when its row
+// is written.
 class TSpecList {
  public:
   // The file at path, loaded with its byte-order mark or in the ANSI code page;
@@ -113,30 +116,31 @@ class TSpecList {
  private:
   friend class TPartsTable;
   struct Span {
-    uint32_t begin = 0, size = 0;  // in text_
+    uint32_t begin = 0, size = 0;
   };
-  // A line with a first field: its key, and cells[first .. first + cells).
+  // A line with a first field: where it stands in text_, and its key in keys_.
   struct Line {
+    Span text;
     Span key;
     uint64_t hash = 0;  // the key's TNameIndex::Hash
-    uint32_t first = 0;
-    int32_t cells = 0;
   };
-  std::u16string_view View(Span span) const {
-    return std::u16string_view(text_).substr(span.begin, span.size);
+  std::u16string_view TextOf(const Line& line) const {
+    return std::u16string_view(text_).substr(line.text.begin, line.text.size);
   }
-  Span Append(std::u16string_view text);
-  // Cut, telling done(i) when line i is no longer needed.
-  template <typename Done>
-  static TSpecList CutLines(std::span<const std::u16string> lines, Done done);
+  std::u16string_view KeyOf(const Line& line) const {
+    return std::u16string_view(keys_).substr(line.key.begin, line.key.size);
+  }
+  // Takes the line of index (0 for the file's first) that stands at text in text_.
+  struct Cutter;
+  void CutLine(size_t index, Span text, Cutter& cutter);
 
   bool ok_ = false;
   std::u16string path_;
   std::vector<std::u16string> header_;  // the first line's fields, as many as there are columns
-  int32_t columns_ = 0;
+  int32_t columns_ = 0;                 // of every row: the first line's fields, at most 200
   std::vector<Line> lines_;
-  std::vector<Span> cells_;
-  std::u16string text_;  // keys and cells side by side
+  std::u16string text_;  // the file's text, or the lines side by side
+  std::u16string keys_;  // the lines' keys side by side
 };
 
 // TSpecList::Load of each path, in order.
