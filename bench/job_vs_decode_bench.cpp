@@ -59,12 +59,11 @@ struct Inputs {
     folder = fs::temp_directory_path() /
              ("k482-job-bench-" + std::to_string(entities) + "-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    const int32_t distinct = entities / 10;
-    const auto names = bench::MakePartNames(distinct, 1);
+    const bench::JobFiles files = bench::MakeJobFiles(entities);
     drawing = folder / "JWC_TEMP.TXT";
     spec = folder / "spec.csv";
-    Write(drawing, bench::MakeExchangeFile(names, entities, entities / 20, false, 2));
-    Write(spec, bench::Utf8File(bench::MakeSpecList(names, distinct, 3)));
+    Write(drawing, files.drawing);
+    Write(spec, files.spec);
   }
   ~Inputs() {
     std::error_code ignored;

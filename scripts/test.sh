@@ -279,7 +279,8 @@ binding_tests() {
 }
 
 # Each build once per run, for the first stage that needs it; a failed build is one
-# failure however many stages need it.
+# failure however many stages need it. Both build the benchmarks' programs, which
+# no stage runs as benchmarks.
 linux_status=""
 linux_build() {
   if [[ -z $linux_status ]]; then
@@ -291,7 +292,7 @@ linux_build() {
 windows_status=""
 windows_build() {
   if [[ -z $windows_status ]]; then
-    step "windows build" k482_build windows "$build/windows"
+    step "windows build" k482_build windows "$build/windows" -DK482_BENCH=ON
     windows_status=$?
   fi
   return "$windows_status"

@@ -128,4 +128,11 @@ std::string Utf8File(const std::vector<std::u16string>& lines) {
   return bytes;
 }
 
+JobFiles MakeJobFiles(int32_t entities) {
+  const int32_t distinct = entities / 10;
+  const auto names = MakePartNames(distinct, 1);
+  return {MakeExchangeFile(names, entities, entities / 20, false, 2),
+          Utf8File(MakeSpecList(names, distinct, 3))};
+}
+
 }  // namespace k482::bench

@@ -28,4 +28,14 @@ std::vector<std::u16string> MakeSpecList(const std::vector<std::u16string>& name
 // Lines as a UTF-8 file with the mark, CR LF after each.
 std::string Utf8File(const std::vector<std::u16string>& lines);
 
+// The files of the whole job as bench/job_vs_decode_bench and bench/job_files make
+// them: a drawing in the ANSI code page of `entities` named entities (one distinct
+// name in ten, one entity in twenty more a line or a circle) and a UTF-8 spec list
+// with a line per distinct name.
+struct JobFiles {
+  std::string drawing;
+  std::string spec;
+};
+JobFiles MakeJobFiles(int32_t entities);
+
 }  // namespace k482::bench
