@@ -5,18 +5,24 @@
 // tally's names as the exchange file holds them, before they are decoded).
 //
 // Open addressing with linear probing, kept at most half full so that probes stay
-// short. A slot holds the upper 32 bits of the name's hash with the id + 1 below them
-// (0 marks a free slot), and where the name stands in one text that keeps every
-// indexed name side by side: a lookup touches the slot and the name, little else.
+// short. A slot is eight bytes: the upper 32 bits of the name's hash, and where the
+// name's entry stands in one text that keeps every indexed name side by side, each
+// behind its id and length; 0 marks a free slot. A lookup touches the slot and the
+// entry, little else, and a large table lies on large pages.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace k482 {
 
@@ -31,19 +37,21 @@ class TNameIndexOf {
 
   // Forgets every name; Release gives the memory back as well.
   void Clear() {
-    slots_.clear();
+    slots_.Zero();
     names_.clear();
     count_ = 0;
   }
   void Release() {
-    Clear();
-    slots_.shrink_to_fit();
+    slots_ = Slots();
+    slotCount_ = 0;
+    names_.clear();
     names_.shrink_to_fit();
+    count_ = 0;
   }
 
   // Room for this many names without growing on the way.
   void Reserve(int32_t names) {
-    while (slots_.size() < 2 * (static_cast<size_t>(names) + 1)) Grow();
+    while (slotCount_ < 2 * (static_cast<size_t>(names) + 1)) Grow();
   }
 
   // Only a hint: the memory at address is fetched into the cache meanwhile.
@@ -80,7 +88,7 @@ class TNameIndexOf {
 #endif
   }
   void PrefetchSlot(uint64_t hash) const {
-    if (!slots_.empty()) PrefetchAt(&slots_[HomeOf(hash)]);
+    if (slotCount_ != 0) PrefetchAt(slots_.At(HomeOf(hash)));
   }
 
   // The id of name, or kNone; FindHashed takes the name's Hash.
@@ -88,7 +96,7 @@ class TNameIndexOf {
     return FindHashed(name, Hash(name));
   }
   int32_t FindHashed(View name, uint64_t hash) const {
-    return slots_.empty() ? kNone : IdOf(slots_[SlotOf(name, hash)]);
+    return slotCount_ == 0 ? kNone : IdOf(slots_[SlotOf(name, hash)]);
   }
 
   // The id of name; a name not indexed yet is added and gets the id Count() had.
@@ -135,85 +143,151 @@ class TNameIndexOf {
     return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
   }
 #endif
-  static constexpr uint64_t kIdMask = 0xFFFFFFFFu;
-  static constexpr uint64_t kTagMask = ~kIdMask;
+  static constexpr uint64_t kPlaceMask = 0xFFFFFFFFu;
+  static constexpr uint64_t kTagMask = ~kPlaceMask;
   static constexpr size_t kMinSlots = 1024;
-
-  // 16 bytes, four to a cache line. Offsets and lengths count in 32 bits: AddHashed
-  // refuses names beyond that as memory that is not there.
-  struct Slot {
-    uint64_t tagId = 0;
-    uint32_t offset = 0;
-    uint32_t length = 0;
+  // An entry of names_: the id and the length, in 32 bits each, then the name.
+  static constexpr size_t kHeaderUnits = 8 / sizeof(Char);
+  struct Header {
+    uint32_t id;
+    uint32_t length;
   };
+  // The largest table not offered large pages, and their size.
+  static constexpr size_t kSmallTableBytes = size_t{1} << 20;
+  static constexpr size_t kLargePage = size_t{2} << 20;
 
-  static int32_t IdOf(const Slot& slot) {
-    return slot.tagId == 0 ? kNone : static_cast<int32_t>((slot.tagId & kIdMask) - 1);
+  // A slot: the hash's tag above, the place of the entry + 1 below.
+  Header HeaderAt(uint64_t slot) const {
+    Header header;
+    std::memcpy(&header, names_.data() + ((slot & kPlaceMask) - 1), sizeof header);
+    return header;
+  }
+  int32_t IdOf(uint64_t slot) const {
+    return slot == 0 ? kNone : static_cast<int32_t>(HeaderAt(slot).id);
+  }
+  View NameAt(uint64_t slot) const {
+    return View(names_.data() + ((slot & kPlaceMask) - 1) + kHeaderUnits, HeaderAt(slot).length);
   }
 
   // A hint, like every fetch here (a slot fetched before a Grow is just a wasted
   // fetch). Returns the id in the name's home slot when its tag matches: the id the
-  // name most likely has.
+  // name most likely has; the entry's id is read, so the entry is fetched by then.
   int32_t PrefetchName(uint64_t hash) const {
-    if (slots_.empty()) return kNone;
-    const Slot& slot = slots_[HomeOf(hash)];
-    if (slot.tagId == 0) return kNone;
-    PrefetchAt(names_.data() + slot.offset);
-    return (slot.tagId & kTagMask) == (hash & kTagMask) ? IdOf(slot) : kNone;
+    if (slotCount_ == 0) return kNone;
+    const uint64_t slot = slots_[HomeOf(hash)];
+    if (slot == 0) return kNone;
+    PrefetchAt(names_.data() + ((slot & kPlaceMask) - 1));
+    return (slot & kTagMask) == (hash & kTagMask) ? IdOf(slot) : kNone;
   }
 
   // The slot index comes from the hash's low bits, the stored tag from its high bits,
   // so a tag mismatch skips the name comparison.
   size_t HomeOf(uint64_t hash) const {
-    return static_cast<size_t>(hash) & (slots_.size() - 1);
-  }
-
-  View NameAt(const Slot& slot) const {
-    return View(names_.data() + slot.offset, slot.length);
+    return static_cast<size_t>(hash) & (slotCount_ - 1);
   }
 
   // The slot of name, or the free slot where it would go.
   size_t SlotOf(View name, uint64_t hash) const {
-    const size_t mask = slots_.size() - 1;
+    const size_t mask = slotCount_ - 1;
     const uint64_t tag = hash & kTagMask;
     for (size_t i = HomeOf(hash);; i = (i + 1) & mask) {
-      const Slot& slot = slots_[i];
-      if (slot.tagId == 0) return i;
+      const uint64_t slot = slots_[i];
+      if (slot == 0) return i;
+      if ((slot & kTagMask) != tag) continue;
       // Code units compared as bytes: equal exactly when the units are.
-      if ((slot.tagId & kTagMask) == tag && slot.length == name.size() &&
-          std::memcmp(names_.data() + slot.offset, name.data(), name.size() * sizeof(Char)) == 0) {
+      const Unit* entry = names_.data() + ((slot & kPlaceMask) - 1);
+      Header header;
+      std::memcpy(&header, entry, sizeof header);
+      if (header.length == name.size() &&
+          std::memcmp(entry + kHeaderUnits, name.data(), name.size() * sizeof(Char)) == 0) {
         return i;
       }
     }
   }
 
   int32_t AddHashed(View name, uint64_t hash) {
-    if (slots_.size() < 2 * (static_cast<size_t>(count_) + 2)) Reserve(count_ + 1);
-    Slot& slot = slots_[SlotOf(name, hash)];
-    if (slot.tagId == 0) {
-      if (names_.size() + name.size() > UINT32_MAX) throw std::length_error("names too long");
-      slot = {(hash & kTagMask) | (static_cast<uint64_t>(count_) + 1),
-              static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size())};
+    if (slotCount_ < 2 * (static_cast<size_t>(count_) + 2)) Reserve(count_ + 1);
+    uint64_t& slot = slots_[SlotOf(name, hash)];
+    if (slot == 0) {
+      // Places count in 32 bits, less the free mark: beyond that is memory that is
+      // not there in practice.
+      if (names_.size() + kHeaderUnits + name.size() >= UINT32_MAX) {
+        throw std::length_error("names too long");
+      }
+      slot = (hash & kTagMask) | (static_cast<uint64_t>(names_.size()) + 1);
+      const Header header{static_cast<uint32_t>(count_), static_cast<uint32_t>(name.size())};
+      names_.append(kHeaderUnits, Char{});
+      std::memcpy(names_.data() + names_.size() - kHeaderUnits, &header, sizeof header);
       names_.append(name);
       ++count_;
     }
     return IdOf(slot);
   }
 
+  // The slot table: a large one aligned to and offered large pages, since lookups
+  // scattered over it would otherwise miss the address cache (the TLB) nearly every
+  // time. Copies copy the slots.
+  class Slots {
+   public:
+    Slots() = default;
+    explicit Slots(size_t count)
+        : count_(count), large_(count * sizeof(uint64_t) > kSmallTableBytes) {
+      data_ = large_
+                  ? static_cast<uint64_t*>(::operator new[](Bytes(), std::align_val_t(kLargePage)))
+                  : static_cast<uint64_t*>(::operator new[](Bytes()));
+      platform::AdviseLargePages(data_, Bytes());
+      std::fill_n(data_, count_, uint64_t{0});
+    }
+    Slots(const Slots& other) : Slots(other.count_) { std::copy_n(other.data_, count_, data_); }
+    Slots(Slots&& other) noexcept { Swap(other); }
+    Slots& operator=(Slots other) noexcept {
+      Swap(other);
+      return *this;
+    }
+    ~Slots() {
+      if (data_ == nullptr) return;
+      if (large_) {
+        ::operator delete[](data_, std::align_val_t(kLargePage));
+      } else {
+        ::operator delete[](data_);
+      }
+    }
+    uint64_t& operator[](size_t i) { return data_[i]; }
+    uint64_t operator[](size_t i) const { return data_[i]; }
+    const uint64_t* At(size_t i) const { return data_ + i; }
+    size_t size() const { return count_; }
+    void Zero() { std::fill_n(data_, count_, uint64_t{0}); }
+
+   private:
+    size_t Bytes() const { return count_ * sizeof(uint64_t); }
+    void Swap(Slots& other) noexcept {
+      std::swap(data_, other.data_);
+      std::swap(count_, other.count_);
+      std::swap(large_, other.large_);
+    }
+    uint64_t* data_ = nullptr;
+    size_t count_ = 0;
+    bool large_ = false;
+  };
+
   // Twice the slots, the names where they were.
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? kMinSlots : old.size() * 2, Slot{});
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.tagId == 0) continue;
-      size_t i = HomeOf(Hash(NameAt(slot)));
-      while (slots_[i].tagId != 0) i = (i + 1) & mask;
-      slots_[i] = slot;
+    Slots grown(slotCount_ == 0 ? kMinSlots : slotCount_ * 2);
+    const size_t mask = grown.size() - 1;
+    for (size_t k = 0; k < slotCount_; ++k) {
+      const uint64_t slot = slots_[k];
+      if (slot == 0) continue;
+      size_t i = static_cast<size_t>(Hash(NameAt(slot))) & mask;
+      while (grown[i] != 0) i = (i + 1) & mask;
+      grown[i] = slot;
     }
+    slots_ = std::move(grown);
+    slotCount_ = slots_.size();
   }
 
-  std::vector<Slot> slots_;
+  using Unit = Char;
+  Slots slots_;
+  size_t slotCount_ = 0;  // slots_.size(), at hand
   std::basic_string<Char> names_;
   int32_t count_ = 0;
 };
