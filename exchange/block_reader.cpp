@@ -8,15 +8,26 @@
 
 namespace k482 {
 
-namespace {
+char* TByteBlock::Room(size_t more) {
+  // Room that is never written stays untouched memory, so a small file costs little
+  // more than its bytes.
+  if (room_ - size_ < more) {
+    const size_t room = std::max(size_ + more, 2 * room_);
+    auto grown = std::make_unique_for_overwrite<char[]>(room);
+    std::copy(data_.get(), data_.get() + size_, grown.get());
+    data_ = std::move(grown);
+    room_ = room;
+  }
+  return data_.get() + size_;
+}
 
-// Bytes asked of the file at once.
-constexpr size_t kReadBytes = size_t{64} << 10;
+void TByteBlock::Drop(size_t front) {
+  std::copy(data_.get() + front, data_.get() + size_, data_.get());
+  size_ -= front;
+}
 
-}  // namespace
-
-bool TBlockReader::Next(std::string& block) {
-  block.assign(carry_);
+bool TBlockReader::Next(TByteBlock& block) {
+  block.Assign(carry_);
   carry_.clear();
   size_t searched = block.size();  // what follows the last break has no break
   while (!ended_) {
@@ -24,14 +35,15 @@ bool TBlockReader::Next(std::string& block) {
     if (failed_) return false;
     if (!started_) {
       started_ = true;
-      block.erase(0, FindEncoding(block, encoding_));
+      markBytes_ = FindEncoding(block.view(), encoding_);
+      block.Drop(markBytes_);
       rule_ = ByteRuleOf(encoding_);
     }
     if (ended_) break;
-    const size_t end = BreakEnd(block, searched);
+    const size_t end = BreakEnd(block.view(), searched);
     if (end != std::string::npos) {
-      carry_.assign(block, end);
-      block.resize(end);
+      carry_.assign(block.view().substr(end));
+      block.Keep(end);
       return true;
     }
     searched = block.size();
@@ -39,19 +51,18 @@ bool TBlockReader::Next(std::string& block) {
   return !block.empty();
 }
 
-// Appends from the file until block holds size bytes or the file ends. The bytes
-// come through a small buffer, so that a small file takes no more memory than it
-// needs and the block's buffer grows only with what it holds.
-void TBlockReader::Fill(std::string& block, size_t size) {
-  std::array<char, kReadBytes> piece;
+// Reads from the file, straight into the block, until it holds size bytes or the
+// file ends.
+void TBlockReader::Fill(TByteBlock& block, size_t size) {
   while (block.size() < size) {
-    const ptrdiff_t got = file_.Read(piece.data(), std::min(piece.size(), size - block.size()));
+    const size_t want = size - block.size();
+    const ptrdiff_t got = file_.Read(block.Room(want), want);
     if (got <= 0) {
       failed_ = got < 0;
       ended_ = true;
       break;
     }
-    block.append(piece.data(), static_cast<size_t>(got));
+    block.Grew(static_cast<size_t>(got));
   }
 }
 
@@ -95,7 +106,7 @@ void TFileBlocks::Fill(Slot& slot) {
     carry_.clear();
     return;
   }
-  DecodeBytes(slot.bytes, blocks_.encoding(), slot.text);
+  DecodeBytes(slot.bytes.view(), blocks_.encoding(), slot.text);
   // Nearly always the block ends with a line end and nothing is carried.
   if (!carry_.empty()) {
     slot.text.insert(0, carry_);
@@ -168,6 +179,121 @@ void TFileBlocks::Stop() {
     stop_ = true;
   }
   changed_.notify_one();
+  worker_.join();
+}
+
+TParsedBlocks::~TParsedBlocks() {
+  Stop();
+}
+
+bool TParsedBlocks::ParseNext(std::unique_lock<std::mutex>& lock) {
+  // A block goes into the slot of the one kSlots before it once the caller is done
+  // with that one; the blocks are read in the order they are claimed, under the lock.
+  if (exhausted_ || claimed_ >= next_ + static_cast<int64_t>(kSlots)) return false;
+  const int64_t number = claimed_++;
+  Slot& slot = slots_[static_cast<size_t>(number) % kSlots];
+  slot.number = number;
+  slot.done = false;
+  slot.error = nullptr;
+  bool read = false;
+  try {
+    read = blocks_.Next(slot.bytes);
+  } catch (...) {
+    slot.error = std::current_exception();
+    exhausted_ = true;  // nothing is read after the failure
+  }
+  if (!read && !slot.error) {
+    exhausted_ = true;  // no such block: the caller ends when it gets here
+    --claimed_;
+    slot.number = -1;
+    changed_.notify_all();
+    return false;
+  }
+  lock.unlock();
+  try {
+    if (!slot.error) ParseLines(slot.bytes.view(), *blocks_.rule(), encoding(), slot.parsed);
+  } catch (...) {
+    slot.error = std::current_exception();
+  }
+  lock.lock();
+  slot.done = true;
+  if (slot.parsed.ended) exhausted_ = true;  // a NUL ended the text: nothing after counts
+  changed_.notify_all();
+  return true;
+}
+
+const TParsedBlock* TParsedBlocks::Next() {
+  std::unique_lock lock(mutex_);
+  if (!started_) {
+    started_ = true;
+    // The first block tells the encoding; a file to be decoded first is no file for
+    // this reading, and no block of it is parsed.
+    Slot& first = slots_[0];
+    first.number = claimed_++;
+    if (!blocks_.Next(first.bytes)) {
+      exhausted_ = true;
+      return nullptr;
+    }
+    if (!decodable()) {
+      exhausted_ = true;
+      return nullptr;
+    }
+    firstBytes_ = first.bytes.size() + blocks_.markBytes();
+    lock.unlock();
+    ParseLines(first.bytes.view(), *blocks_.rule(), encoding(), first.parsed);
+    lock.lock();
+    first.done = true;
+    if (first.parsed.ended) exhausted_ = true;
+    if (!exhausted_ && !blocks_.ended()) {
+      try {
+        worker_ = std::thread([this] { Work(); });
+      } catch (const std::system_error&) {
+        // No second thread: the caller parses every block.
+      }
+    }
+  } else {
+    if (ended_) return nullptr;
+    // The caller is done with the block it had: its slot is free for the worker.
+    ++next_;
+    changed_.notify_all();
+  }
+  for (;;) {
+    Slot& slot = slots_[static_cast<size_t>(next_) % kSlots];
+    if (slot.number == next_ && slot.done) {
+      if (slot.error) {
+        exhausted_ = true;
+        std::rethrow_exception(slot.error);
+      }
+      // A NUL ended the text in this block: blocks claimed after it do not count.
+      if (slot.parsed.ended) ended_ = true;
+      return &slot.parsed;
+    }
+    if (next_ >= claimed_ && exhausted_) return nullptr;
+    // While the block it wants is being parsed, the caller parses one that follows.
+    if (ParseNext(lock)) continue;
+    const bool ready = slot.number == next_ && slot.done;
+    if (!ready && !(next_ >= claimed_ && exhausted_)) changed_.wait(lock);
+  }
+}
+
+void TParsedBlocks::Work() {
+  std::unique_lock lock(mutex_);
+  while (!stop_) {
+    if (!ParseNext(lock)) {
+      if (exhausted_) return;
+      changed_.wait(lock);
+    }
+  }
+}
+
+void TParsedBlocks::Stop() {
+  if (!worker_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+    exhausted_ = true;
+  }
+  changed_.notify_all();
   worker_.join();
 }
 

@@ -132,19 +132,31 @@ const char* ScanPlainFloat(const char* p, double& value) {
   p += negative || *p == '+' ? 1 : 0;
   const uint64_t whole = Load8(p) - kZeros;
   const int32_t wholeDigits = DigitRun(whole);
+  if (wholeDigits == 8) return nullptr;
   p += wholeDigits;
   const bool point = *p == '.';
   p += point ? 1 : 0;
   const uint64_t first = Load8(p) - kZeros;
-  const uint64_t second = Load8(p + 8) - kZeros;
   const int32_t fraction = point ? DigitRun(first) : 0;
-  const int32_t more = fraction == 8 ? DigitRun(second) : 0;
-  if (wholeDigits == 8 || more == 8) return nullptr;
-  // At most 7 + 8 + 7 digits: more than 19 could wrap the mantissa.
-  if (wholeDigits + fraction + more > 19 || wholeDigits + fraction == 0) return nullptr;
-  uint64_t mantissa = DigitsValue(whole, wholeDigits);
-  mantissa = mantissa * kTens[fraction] + DigitsValue(first, fraction);
-  mantissa = mantissa * kTens[more] + DigitsValue(second, more);
+  if (wholeDigits + fraction == 0) return nullptr;
+  uint64_t mantissa;
+  int32_t more = 0;
+  if (wholeDigits + fraction <= 8) {
+    // Most numbers: the digits before and after the point side by side in one word,
+    // read at once.
+    const uint64_t wholeBytes = wholeDigits == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * wholeDigits);
+    mantissa =
+        DigitsValue((whole & wholeBytes) | first << (8 * wholeDigits), wholeDigits + fraction);
+  } else {
+    mantissa = DigitsValue(whole, wholeDigits) * kTens[fraction] + DigitsValue(first, fraction);
+    if (fraction == 8) {
+      const uint64_t second = Load8(p + 8) - kZeros;
+      more = DigitRun(second);
+      // At most 7 + 8 + 7 digits: more than 19 could wrap the mantissa.
+      if (more == 8 || wholeDigits + fraction + more > 19) return nullptr;
+      mantissa = mantissa * kTens[more] + DigitsValue(second, more);
+    }
+  }
   if (mantissa >= kExactBelow) return nullptr;
   const double magnitude = static_cast<double>(mantissa) / kPowers[fraction + more];
   value = std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) | static_cast<uint64_t>(negative)
@@ -160,6 +172,75 @@ double ReadFloat(std::u16string_view s) {
 
 double ReadFloat(std::string_view s) {
   return ReadFloatOf(s);
+}
+
+namespace {
+
+// The bytes that CutQuotedLine takes in a field: plain ASCII.
+constexpr std::array<bool, 256> kPlainAscii = [] {
+  std::array<bool, 256> plain{};
+  for (unsigned c = 0; c < 0x80; ++c) plain[c] = fields_detail::IsPlain(c);
+  return plain;
+}();
+
+}  // namespace
+
+const char* CutQuotedLine(const char* p, const char* end, int32_t before, const TUnitRule& rule,
+                          std::string_view& place) {
+  const char* q = nullptr;  // the blank before the quote mark
+#if defined(__SSE2__)
+  // Most such lines have their quote mark within 32 bytes: the fields before it are
+  // then checked at once from masks of those bytes (bit i for p[i]).
+  if (end - p >= 32) {
+    uint32_t blank = 0, quote = 0, plain = 0;
+    for (int part = 0; part < 2; ++part) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+      const __m128i isQuote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+      const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(' ')),
+                                              _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+      const __m128i isPlain =
+          _mm_andnot_si128(_mm_or_si128(isQuote, _mm_cmpeq_epi8(v, _mm_set1_epi8('='))), printable);
+      const auto mask = [&](__m128i m) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(m)) << (16 * part);
+      };
+      blank |= mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+      quote |= mask(isQuote);
+      plain |= mask(isPlain);
+    }
+    if (quote == 0) return nullptr;
+    const int32_t at = std::countr_zero(quote);
+    const uint32_t ahead = (uint32_t{1} << at) - 1;
+    const uint32_t blanks = blank & ahead;
+    // Plain bytes and single blanks before the quote mark: the first blank after the
+    // keyword's two units, the last right before the quote mark, as many as fields.
+    if (at < 3 || ((plain | blank) & ahead) != ahead || (blanks & (blanks << 1)) != 0 ||
+        (blanks & 0b111) != 0b100 || (blanks >> (at - 1)) != 1 ||
+        std::popcount(blanks) != before + 1) {
+      return nullptr;
+    }
+    q = p + at - 1;
+  }
+#endif
+  if (q == nullptr) {
+    if (end - p < 3 || !kPlainAscii[UnitCode(p[0])] || !kPlainAscii[UnitCode(p[1])]) return nullptr;
+    q = p + 2;
+    for (int32_t k = 0; k < before; ++k) {
+      if (q == end || *q != ' ') return nullptr;
+      const char* const field = ++q;
+      while (q < end && kPlainAscii[UnitCode(*q)]) ++q;
+      if (q == field) return nullptr;
+    }
+    if (end - q < 2 || q[0] != ' ' || q[1] != '"') return nullptr;
+  }
+  const char* const rest = q + 2;
+  const char* const lineEnd = fields_detail::SkipText(rest, end);
+  // A control character inside, or the end of the text without a line end: the
+  // general cutting decides.
+  if (lineEnd == end || !IsLineEnd(UnitCode(*lineEnd)) || rule.Joined(rest, lineEnd)) {
+    return nullptr;
+  }
+  place = std::string_view(q + 1, static_cast<size_t>(lineEnd - (q + 1)));
+  return lineEnd;
 }
 
 template <typename Unit>
@@ -318,6 +399,24 @@ bool TLineFieldsOf<Unit>::CutPlain(const Unit* p, const Unit* end) {
     (void)end;
     return false;
 #endif
+  }
+}
+
+void FirstFieldInto(std::u16string_view text, std::u16string& out) {
+  struct First {
+    std::u16string& out;
+    void Keep(const char16_t* from, const char16_t* to) { out.append(from, to); }
+    bool Split(const char16_t*) { return false; }
+  } first{out};
+  out.clear();
+  CutFields(text.data(), text.data() + text.size(), first);
+}
+
+void DecodeFieldInto(const TByteFields& f, int32_t k, TextEncoding encoding, std::u16string& out) {
+  if (f.Joined(k)) {
+    FirstFieldInto(DecodeBytes(f.Place(k), encoding), out);
+  } else {
+    DecodeBytes(f[k], encoding, out);
   }
 }
 

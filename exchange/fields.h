@@ -192,17 +192,42 @@ const Unit* CutFields(const Unit* p, const Unit* const end, Sink& sink,
 // Cuts every line of [p, end) in turn into fields (whose Cut(p, end) cuts one, as
 // CutFields does) and hands each line that holds a unit to take; false when a NUL
 // unit ended the text before end. The one reading loop of the file's lines.
-template <typename Unit, typename Fields, typename Take>
-bool CutLines(const Unit* p, const Unit* const end, Fields& fields, Take&& take) {
+//
+// A reading that knows a quicker way for lines of some shape passes quick(p, end),
+// which takes the line at p whole and returns its end, or returns null for a line
+// to be cut as usual.
+template <typename Unit, typename Fields, typename Take, typename Quick>
+bool CutLines(const Unit* p, const Unit* const end, Fields& fields, Take&& take, Quick&& quick) {
   while (p < end) {
-    const Unit* const lineEnd = fields.Cut(p, end);
-    if (lineEnd > p) take(fields);
+    const Unit* lineEnd = quick(p, end);
+    if (lineEnd == nullptr) {
+      lineEnd = fields.Cut(p, end);
+      if (lineEnd > p) take(fields);
+    }
     if (lineEnd == end) break;
     if (UnitCode(*lineEnd) == kTextEnd) return false;
-    p = lineEnd + 1;  // a CR LF pair reads as two breaks around an empty line
+    // A CR LF pair reads as two breaks around an empty line, which holds nothing.
+    p = lineEnd + 1;
+    if (UnitCode(*lineEnd) == '\r' && p < end && UnitCode(*p) == '\n') ++p;
   }
   return true;
 }
+template <typename Unit, typename Fields, typename Take>
+bool CutLines(const Unit* p, const Unit* const end, Fields& fields, Take&& take) {
+  return CutLines(p, end, fields, take,
+                  [](const Unit*, const Unit*) -> const Unit* { return nullptr; });
+}
+
+// The usual line of a text or a block, for a reading that wants no more of it than
+// its last field: a first field of two units, `before` fields more, each after one
+// blank, all of plain ASCII (no blank, quote mark, equals sign or control character),
+// then one blank, a quote mark and the rest of the line, which holds no control
+// character. The line's fields are exactly these; the last is the rest of the line,
+// and place is where it stands (TLineFields::Place: from the quote mark on). Returns
+// the line's end, or null for a line of any other shape, one that may run past end,
+// and one that ends in a line break the rule joins to the character before it.
+const char* CutQuotedLine(const char* p, const char* end, int32_t before, const TUnitRule& rule,
+                          std::string_view& place);
 
 // One line cut into fields, from UTF-16 units (TLineFields) or from the bytes of an
 // ASCII-compatible encoding (TByteFields), by the rule of its units. A field is a
@@ -218,6 +243,7 @@ class TLineFieldsOf {
 
   TLineFieldsOf() = default;
   explicit TLineFieldsOf(const TUnitRule& rule) : rule_(rule) {}
+  const TUnitRule& rule() const { return rule_; }
 
   // Cuts the line that starts at p (as CutFields does) and returns where it ended.
   const Unit* Cut(const Unit* p, const Unit* end);
@@ -261,6 +287,16 @@ class TLineFieldsOf {
 
 using TLineFields = TLineFieldsOf<char16_t>;
 using TByteFields = TLineFieldsOf<char>;
+
+// The first field of text, cut by the line rules, into out: what a field reads as
+// from its place in the line (TLineFields::Place).
+void FirstFieldInto(std::u16string_view text, std::u16string& out);
+
+// Field k of a line of bytes in the given encoding, decoded into out: the units that
+// cutting the decoded line gives. A field joined from pieces is read from its place,
+// its pieces decoded as they stand between the dropped units (joined bytes could make
+// a character of UTF-8 that the line's own decoding does not).
+void DecodeFieldInto(const TByteFields& f, int32_t k, TextEncoding encoding, std::u16string& out);
 
 extern template class TLineFieldsOf<char16_t>;
 extern template class TLineFieldsOf<char>;

@@ -22,10 +22,6 @@ namespace {
 
 using View = std::u16string_view;
 
-// The field of a text's string and of a block's name.
-constexpr int32_t kTextStringField = 5;
-constexpr int32_t kBlockNameField = 3;
-
 // Layer group or layer: the one hexadecimal digit at position 2 of the keyword
 // field; 0 when it is missing or not a hexadecimal digit.
 int32_t LayerDigit(View f0) {
@@ -77,18 +73,6 @@ void Hand(Call&& call) {
   } catch (...) {
     throw TReceiverFailed{};
   }
-}
-
-// The first field of text, cut by the line rules: what a field reads as from its
-// place in the line (TLineFields::Place).
-void FirstFieldInto(std::u16string_view text, std::u16string& out) {
-  struct First {
-    std::u16string& out;
-    void Keep(const char16_t* from, const char16_t* to) { out.append(from, to); }
-    bool Split(const char16_t*) { return false; }
-  } first{out};
-  out.clear();
-  CutFields(text.data(), text.data() + text.size(), first);
 }
 
 // A field's units as bytes, the way TPassNameFields hands a name of a line of units.
@@ -150,16 +134,22 @@ void TLineDispatch::Apply(const TByteFields& f, TPassNameFields& entities) {
   ApplyTo(f, entities);
 }
 
-std::u16string_view TLineDispatch::TextOf(const TByteFields& f, int32_t k) {
-  // A field joined from pieces is read from its place: its pieces are decoded as
-  // they stand between the dropped units (joined bytes could make a character of
-  // UTF-8 that the line's own decoding does not).
-  if (f.Joined(k)) {
-    DecodeBytes(f.Place(k), encoding_, line_);
-    FirstFieldInto(line_, text_);
-  } else {
-    DecodeBytes(f[k], encoding_, text_);
+void TLineDispatch::Apply(const TParsedFields& f, TStoreEntities& entities) {
+  switch (f.line().kind) {
+    case TParsedLine::kEntity:
+      return Entity(*f.line().row, f, entities);
+    case TParsedLine::kLine4:
+      return Line4(f, entities);
+    case TParsedLine::kDecoded: {
+      const std::u16string_view line = f.Text();
+      units_.Cut(line.data(), line.data() + line.size());
+      return ApplyTo(units_, entities);
+    }
   }
+}
+
+std::u16string_view TLineDispatch::TextOf(const TByteFields& f, int32_t k) {
+  DecodeFieldInto(f, k, encoding_, text_);
   return text_;
 }
 
@@ -462,14 +452,14 @@ void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TStoreEntities&
       m.att.Col = d.w_PtCol;
       m.bai = f.F(3);
       m.ang = f.F(4);
-      m.cod = f.I(5);
+      m.cod = f.I(row.intField);
       break;
     }
     case TEntityMake::kBlock: {
       TEntBlk& b = AppendEntity(d, kKindBlock, d.EntBlk, d.EntBlkN);
       b.px = f.F(1);
       b.py = f.F(2);
-      SetText(b.nam, TextOf(f, kBlockNameField));
+      SetText(b.nam, TextOf(f, row.textField));
       break;
     }
     case TEntityMake::kSolid:
@@ -479,7 +469,7 @@ void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TStoreEntities&
       TEntSldC& s = row.kind == kKindSolidC ? AppendEntity(d, kKindSolidC, d.EntSldC, d.EntSldCN)
                                             : AppendEntity(d, kKindSolidE, d.EntSldE, d.EntSldEN);
       FillArcSolid(s, d.w_SlCol, f);
-      s.fl = f.I(8);
+      s.fl = f.I(row.intField);
       break;
     }
     case TEntityMake::kRingSolid: {
@@ -498,10 +488,10 @@ void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TPassNames& ent
   // A dimension's text is no text entity, and its string no name.
   const bool dimension = d_.w_DimFl && row.textKind == kDimTextKind;
   if (row.kind == kKindText && !dimension) {
-    const std::u16string_view st = TextOf(f, kTextStringField);
+    const std::u16string_view st = TextOf(f, row.textField);
     Hand([&] { entities.names.TextName(st); });
   } else if (row.kind == kKindBlock) {
-    const std::u16string_view nam = TextOf(f, kBlockNameField);
+    const std::u16string_view nam = TextOf(f, row.textField);
     Hand([&] { entities.names.BlockName(nam); });
   }
   EndLineBound();
@@ -509,23 +499,62 @@ void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TPassNames& ent
 
 template <class Fields>
 void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TPassNameFields& entities) {
-  // As the names above, each field as it stands: the bytes of its place in a line of
-  // bytes, the units of the field in a line of units.
-  const bool units = std::is_same_v<Fields, TLineFields>;
-  const auto field = [&](int32_t k) {
-    if constexpr (std::is_same_v<Fields, TLineFields>) {
-      return AsBytes(f[k]);
-    } else {
-      return f.Place(k);
-    }
-  };
+  // Each field as it stands: the bytes of its place in a line of bytes, the units of
+  // the field in a line of units.
+  if constexpr (std::is_same_v<Fields, TLineFields>) {
+    Name(row, AsBytes(f[row.textField]), true, entities);
+  } else {
+    Name(row, f.Place(row.textField), false, entities);
+  }
+}
+
+void TLineDispatch::Name(const TLineRow& row, std::string_view field, bool units,
+                         TPassNameFields& entities) {
+  // A dimension's text is no text entity, and its string no name.
   const bool dimension = d_.w_DimFl && row.textKind == kDimTextKind;
   if (row.kind == kKindText && !dimension) {
-    Hand([&] { entities.names.TextField(field(kTextStringField), NameCode(units)); });
+    Hand([&] { entities.names.TextField(field, NameCode(units)); });
   } else if (row.kind == kKindBlock) {
-    Hand([&] { entities.names.BlockField(field(kBlockNameField), NameCode(units)); });
+    Hand([&] { entities.names.BlockField(field, NameCode(units)); });
   }
   EndLineBound();
+}
+
+void TLineDispatch::Name(const TLineRow& row, std::string_view field, bool units,
+                         TPassNames& entities) {
+  const bool dimension = d_.w_DimFl && row.textKind == kDimTextKind;
+  if ((row.kind == kKindText && !dimension) || row.kind == kKindBlock) {
+    NameCode(units).NameInto(field, text_);
+    const std::u16string_view name = text_;
+    if (row.kind == kKindText) {
+      Hand([&] { entities.names.TextName(name); });
+    } else {
+      Hand([&] { entities.names.BlockName(name); });
+    }
+  }
+  EndLineBound();
+}
+
+template <class Entities>
+const char* TLineDispatch::Quick(const char* p, const char* end, const TUnitRule& rule,
+                                 Entities& entities) {
+  if (end - p < 2 || UnitCode(p[0]) >= 0x80 || UnitCode(p[1]) >= 0x80) return nullptr;
+  const TQuickRow& quick = kQuickRows[UnitCode(p[0]) * 128 + UnitCode(p[1])];
+  if (quick.row == nullptr) return nullptr;
+  std::string_view field;
+  const char* const lineEnd = CutQuotedLine(p, end, quick.before, rule, field);
+  if (lineEnd != nullptr) Name(*quick.row, field, false, entities);
+  return lineEnd;
+}
+
+const char* TLineDispatch::QuickName(const char* p, const char* end, const TUnitRule& rule,
+                                     TPassNames& entities) {
+  return Quick(p, end, rule, entities);
+}
+
+const char* TLineDispatch::QuickName(const char* p, const char* end, const TUnitRule& rule,
+                                     TPassNameFields& entities) {
+  return Quick(p, end, rule, entities);
 }
 
 template <class Fields, class Entities>
@@ -560,7 +589,7 @@ void TLineDispatch::FillText(TEntText& t, int32_t kind, const Fields& f) {
   t.y1 = f.F(2);
   t.x2 = f.F(3);
   t.y2 = f.F(4);
-  SetText(t.st, TextOf(f, kTextStringField));
+  SetText(t.st, TextOf(f, FieldsOf(TEntityMake::kText).textField));
 }
 
 template <class Fields>

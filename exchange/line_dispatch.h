@@ -12,6 +12,7 @@
 #include "exchange/draw_data.h"
 #include "exchange/fields.h"
 #include "exchange/line_grammar.h"
+#include "exchange/parsed_lines.h"
 
 namespace k482 {
 
@@ -50,9 +51,19 @@ class TLineDispatch {
   void Apply(const TByteFields& f, TStoreEntities& entities);
   void Apply(const TByteFields& f, TPassNames& entities);
   void Apply(const TByteFields& f, TPassNameFields& entities);
+  // A line parsed ahead (exchange/parsed_lines), into the model.
+  void Apply(const TParsedFields& f, TStoreEntities& entities);
 
   // How the fields handed to TPassNameFields read as names.
   TNameFieldCode NameCode(bool units) const;
+
+  // For a reading of names only: the line of bytes at p taken whole when it is the
+  // usual line of a text or a block (CutQuotedLine), as Apply would take it cut;
+  // returns its end, or null for a line to be cut and applied as usual.
+  const char* QuickName(const char* p, const char* end, const TUnitRule& rule,
+                        TPassNames& entities);
+  const char* QuickName(const char* p, const char* end, const TUnitRule& rule,
+                        TPassNameFields& entities);
 
  private:
   template <class Entities>
@@ -63,6 +74,7 @@ class TLineDispatch {
   // bytes (valid until the next call).
   std::u16string_view TextOf(const TLineFields& f, int32_t k) { return f[k]; }
   std::u16string_view TextOf(const TByteFields& f, int32_t k);
+  std::u16string_view TextOf(const TParsedFields& f, int32_t) { return f.Text(); }
   // The line that a keyword row took, by the row's action.
   void Header(TLineAction action, const TLineFields& f);
   void Layer(TLineAction action, const TLineFields& f);
@@ -75,6 +87,11 @@ class TLineDispatch {
   void Entity(const TLineRow& row, const Fields& f, TPassNames& entities);
   template <class Fields>
   void Entity(const TLineRow& row, const Fields& f, TPassNameFields& entities);
+  // A name row's line: its name's field as the file holds it (units: UTF-16 units).
+  void Name(const TLineRow& row, std::string_view field, bool units, TPassNames& entities);
+  void Name(const TLineRow& row, std::string_view field, bool units, TPassNameFields& entities);
+  template <class Entities>
+  const char* Quick(const char* p, const char* end, const TUnitRule& rule, Entities& entities);
   template <class Fields>
   void Text(const Fields& f, int32_t kind);
   template <class Fields>

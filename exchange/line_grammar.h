@@ -1,9 +1,11 @@
 #pragma once
 // The grammar of the exchange file's lines, stated once: which first field, with how
-// many fields, does what. The reader's dispatch (exchange/line_dispatch), its quick
-// filter of lines that no keyword can take, and the sizing pass (exchange/kind_counts)
-// all find a line's row here, in the table's order: the first row that takes the
-// line acts. A line that no row takes and has four fields is a line entity.
+// many fields, does what, and which fields an entity's record is made of. The
+// reader's dispatch (exchange/line_dispatch), its quick filter of lines that no
+// keyword can take, the parsing of lines ahead (exchange/parsed_lines) and the quick
+// reading of names all find a line's row here, in the table's order: the first row
+// that takes the line acts. A line that no row takes and has four fields is a line
+// entity.
 //
 // Every keyword is ASCII. A line's first field is matched against a keyword whole
 // (kWhole), by its start (kStart), or, for the drawing file's name, anywhere in it
@@ -86,7 +88,48 @@ struct TLineRow {
   EntKind kind{};         // kEntity: the kind of the record it makes, as written
   TEntityMake make{};     // kEntity: how
   int32_t textKind = -1;  // kEntity of a text: the kind 0..9 of the keyword
+  // kEntity: the fields the record is made of. Fields 1 .. lastNumber (those the
+  // line has) are read as numbers, intField (if not -1) as an integer and textField
+  // (if not -1) as a text; no other field counts.
+  int32_t lastNumber = 0;
+  int32_t intField = -1;
+  int32_t textField = -1;
 };
+
+// What a line of four fields that no row takes is made of: four numbers, fields
+// 0 .. 3 (a line entity, or the dimension line).
+inline constexpr int32_t kLineEntityLastNumber = 3;
+
+// The fields each way of making a record reads: the last of its numbers from field 1
+// on, its integer field and its text field.
+struct TEntityFields {
+  int32_t lastNumber;
+  int32_t intField = -1;
+  int32_t textField = -1;
+};
+constexpr TEntityFields FieldsOf(TEntityMake make) {
+  switch (make) {
+    case TEntityMake::kCircle:
+      return {3};
+    case TEntityMake::kArc:
+      return {7};
+    case TEntityMake::kText:
+      return {4, -1, 5};  // the corner and direction, then the string
+    case TEntityMake::kPoint:
+      return {2};
+    case TEntityMake::kMark:
+      return {4, 5};  // the mark's code
+    case TEntityMake::kBlock:
+      return {2, -1, 3};  // the insertion point, then the name
+    case TEntityMake::kSolid:
+      return {8};  // up to four corners, as many as the line has
+    case TEntityMake::kArcSolid:
+      return {7, 8};  // the solid's flag
+    case TEntityMake::kRingSolid:
+      return {8};
+  }
+  return {0};
+}
 
 namespace grammar_detail {
 
@@ -97,7 +140,9 @@ using enum TEntityMake;
 
 constexpr TLineRow Entity(std::u16string_view keyword, int32_t minFields, int32_t maxFields,
                           EntKind kind, TEntityMake make, int32_t textKind = -1) {
-  return {keyword, kWhole, minFields, maxFields, kEntity, kind, make, textKind};
+  const TEntityFields fields = FieldsOf(make);
+  return {keyword, kWhole,   minFields,         maxFields,       kEntity,         kind,
+          make,    textKind, fields.lastNumber, fields.intField, fields.textField};
 }
 constexpr TLineRow Row(std::u16string_view keyword, TKeywordMatch match, int32_t minFields,
                        TLineAction action) {
@@ -320,6 +365,40 @@ constexpr const TLineRow* LineRowFor(std::basic_string_view<Unit> f0, int32_t fi
   }
   return nullptr;
 }
+
+// The rows of the lines that CutQuotedLine reads: those whose last field is a name
+// - a text of a keyword, four numbers and its string, a block of a keyword, two
+// numbers and its name - found by the keyword's two units, with the fields between
+// keyword and name. Derived from the rows: every keyword of two units whose row
+// makes a text or a block and takes the line of exactly its fewest fields.
+struct TQuickRow {
+  const TLineRow* row = nullptr;
+  int32_t before = 0;  // fields between the keyword and the last
+};
+
+namespace grammar_detail {
+
+constexpr auto MakeQuickRows() {
+  std::array<TQuickRow, kUnits * kUnits> quick{};
+  for (const TLineRow& row : kLineRows) {
+    const bool named = row.action == kEntity && (row.make == kText || row.make == kBlock);
+    if (!named || row.keyword.size() != 2 || row.minFields < 2) continue;
+    // The row that the whole grammar picks for such a line: this one, unless one
+    // before it takes the line.
+    const TLineRow* picked = LineRowFor(row.keyword, row.minFields);
+    if (picked != &row) continue;
+    quick[KeyOf(row.keyword)] = {&row, row.minFields - 2};
+  }
+  return quick;
+}
+
+}  // namespace grammar_detail
+
+inline constexpr auto kQuickRows = grammar_detail::MakeQuickRows();
+
+static_assert(kQuickRows[grammar_detail::KeyOf(u"ch")].before == 4);
+static_assert(kQuickRows[grammar_detail::KeyOf(u"BL")].before == 2);
+static_assert(kQuickRows[grammar_detail::KeyOf(u"ci")].row == nullptr);
 
 static_assert(LineRowFor(std::u16string_view(u"ci"), 4)->kind == kKindCircle);
 static_assert(LineRowFor(std::u16string_view(u"ci"), 5) == nullptr);

@@ -9,7 +9,9 @@
 // decoded by the worker. Reading is linear in the file's size and allocates nothing
 // per line beyond what the model keeps.
 
+#include <array>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,27 +29,21 @@ namespace k482 {
 
 namespace {
 
-// Room in every array of the model for what the file holds, from a first pass
-// that counts its entity lines: reading a file twice from the system's cache costs
-// far less than regrowing arrays of a million records. False when the file cannot
-// be read or rewound.
-bool SizeModel(TDrawData& d, platform::InputFile& file) {
-  TKindCounts counts;
-  TBlockReader blocks(file);
-  std::string bytes;
-  while (blocks.Next(bytes)) CountKinds(bytes, blocks.encoding(), counts);
-  if (blocks.failed() || !file.Rewind()) return false;
-  ReserveKinds(d, counts);
-  return true;
-}
-
 // Every line of text (units or bytes) through the dispatch, its entities to
 // `entities`; false when a NUL character ended the text.
 template <class Unit, class Entities>
 bool ApplyLines(std::basic_string_view<Unit> text, TLineFieldsOf<Unit>& fields,
                 TLineDispatch& dispatch, Entities& entities) {
-  return CutLines(text.data(), text.data() + text.size(), fields,
-                  [&](const TLineFieldsOf<Unit>& line) { dispatch.Apply(line, entities); });
+  const auto apply = [&](const TLineFieldsOf<Unit>& line) { dispatch.Apply(line, entities); };
+  if constexpr (sizeof(Unit) == 1 && !std::is_same_v<Entities, TStoreEntities>) {
+    // A reading of names only takes the usual lines of texts and blocks whole.
+    const TUnitRule rule = fields.rule();
+    return CutLines(
+        text.data(), text.data() + text.size(), fields, apply,
+        [&](const char* p, const char* end) { return dispatch.QuickName(p, end, rule, entities); });
+  } else {
+    return CutLines(text.data(), text.data() + text.size(), fields, apply);
+  }
 }
 
 // Every block of the file through ApplyLines, from the one already taken on.
@@ -66,6 +62,68 @@ bool ApplyBlocks(TFileBlocks& blocks, TLineFieldsOf<Unit>& fields, TLineDispatch
   return true;
 }
 
+// Room in every array of the model for what the file likely holds, from the kinds
+// of the first block's lines: exactly those when it is the whole file, else as many
+// again for every block's worth of the file's size, and a tenth more. Reading a
+// million records into arrays that double as they fill copies each of them about
+// once more and faults their memory in twice; a file whose later part holds other
+// kinds than its first still reads right, its arrays then growing on the way.
+void ReserveFor(TDrawData& d, const TParsedBlock& first, size_t firstBytes, int64_t fileSize) {
+  TKindCounts counts;
+  for (const TParsedLine& line : first.lines) {
+    if (line.kind == TParsedLine::kLine4) {
+      ++counts.ofKind[kKindLine];
+    } else if (line.kind == TParsedLine::kEntity) {
+      ++counts.ofKind[line.row->kind];
+      if (line.row->textKind == kDimTextKind) ++counts.csLines;
+    } else if (line.row != nullptr && line.row->action == TLineAction::kDimensionMode) {
+      ++counts.msgLines;
+    }
+  }
+  if (firstBytes > 0 && fileSize > static_cast<int64_t>(firstBytes)) {
+    const double scale = static_cast<double>(fileSize) / static_cast<double>(firstBytes) * 1.1;
+    const auto scaled = [&](int64_t count) {
+      return static_cast<int64_t>(static_cast<double>(count) * scale) + 1;
+    };
+    for (int64_t& count : counts.ofKind) count = scaled(count);
+    counts.csLines = scaled(counts.csLines);
+    counts.msgLines = scaled(counts.msgLines);
+  }
+  ReserveKinds(d, counts);
+}
+
+// The encoding that the byte-order mark at the file's start names; the file is then
+// read again from its start. None when it cannot be read or rewound.
+std::optional<TextEncoding> PeekEncoding(platform::InputFile& file) {
+  std::array<char, 3> mark{};
+  size_t got = 0;
+  while (got < mark.size()) {
+    const ptrdiff_t read = file.Read(mark.data() + got, mark.size() - got);
+    if (read < 0) return std::nullopt;
+    if (read == 0) break;
+    got += static_cast<size_t>(read);
+  }
+  if (!file.Rewind()) return std::nullopt;
+  TextEncoding encoding = TextEncoding::Ansi;
+  FindEncoding(std::string_view(mark.data(), got), encoding);
+  return encoding;
+}
+
+// Every line of a file whose bytes can be cut as they are into the model: the
+// blocks parsed on both threads (TParsedBlocks), their lines applied in order.
+TReadResult ReadParsed(TDrawData& d, platform::InputFile& file, TStoreEntities& entities) {
+  TParsedBlocks blocks(file);
+  const TParsedBlock* block = blocks.Next();
+  if (block != nullptr) ReserveFor(d, *block, blocks.firstBytes(), file.Size());
+  TLineDispatch dispatch(d, blocks.encoding());
+  for (; block != nullptr; block = blocks.Next()) {
+    for (const TParsedLine& line : block->lines)
+      dispatch.Apply(TParsedFields(*block, line), entities);
+    if (block->ended) return TReadResult::Read;  // a NUL character ended the text
+  }
+  return blocks.failed() ? TReadResult::CannotRead : TReadResult::Read;
+}
+
 // Every line of the file fn through the dispatch, its entities to `entities`.
 template <class Entities>
 TReadResult ReadLines(TDrawData& d, std::u16string_view fn, Entities& entities) try {
@@ -74,7 +132,11 @@ TReadResult ReadLines(TDrawData& d, std::u16string_view fn, Entities& entities) 
   platform::InputFile file(fn);
   if (!file.ok()) return TReadResult::CannotRead;
   if constexpr (std::is_same_v<Entities, TStoreEntities>) {
-    if (!SizeModel(d, file)) return TReadResult::CannotRead;
+    const std::optional<TextEncoding> encoding = PeekEncoding(file);
+    if (!encoding) return TReadResult::CannotRead;
+    // The mark names the encoding, also of a file that holds nothing after it.
+    d.MojiCode = *encoding == TextEncoding::Utf8Bom;
+    if (ByteRuleOf(*encoding)) return ReadParsed(d, file, entities);
   }
 
   TFileBlocks blocks(file);

@@ -85,6 +85,8 @@ class InputFile {
   ptrdiff_t Read(char* buffer, size_t size);
   // Back to the start of the file; false when that fails.
   bool Rewind();
+  // The file's size in bytes as it stands now; -1 when it cannot be told.
+  int64_t Size() const;
 
  private:
   static constexpr intptr_t kNone = -1;

@@ -169,6 +169,12 @@ bool InputFile::Rewind() {
   return ok() && lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0;
 }
 
+int64_t InputFile::Size() const {
+  struct stat info {};
+  if (!ok() || fstat(static_cast<int>(handle_), &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
 namespace {
 
 bool WriteAll(int fd, std::string_view bytes) {

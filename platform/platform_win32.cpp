@@ -319,6 +319,12 @@ bool InputFile::Rewind() {
   return ok() && SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), start, nullptr, FILE_BEGIN);
 }
 
+int64_t InputFile::Size() const {
+  LARGE_INTEGER size{};
+  if (!ok() || !GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &size)) return -1;
+  return static_cast<int64_t>(size.QuadPart);
+}
+
 namespace {
 
 bool WriteAll(HANDLE file, std::string_view bytes) {

@@ -10,6 +10,7 @@
 #include "exchange/block_reader.h"
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
+#include "platform/unicode.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/entity_index.h"
 #include "tests/support/platform_overrides.h"
@@ -141,6 +142,91 @@ TEST(OpenTempFile, BlockEdgesInsideALineReadAsTheWholeFile) {
     const test::ScopedAnsiDecodeFirst ansiRule(decodeFirst);
     ExpectReadAsAWhole(path, bytes);
   }
+}
+
+// The lines of a block parsed, as comparable values: kind, field count, numbers,
+// integer and text, and the row's keyword.
+std::vector<std::string> ParsedLines(const TParsedBlock& block) {
+  std::vector<std::string> lines;
+  for (const TParsedLine& line : block.lines) {
+    const TParsedFields f(block, line);
+    std::string text = std::to_string(line.kind) + " " + std::to_string(line.n) + " " +
+                       std::to_string(line.integer) + " ";
+    if (line.row != nullptr) text += Utf16ToUtf8(line.row->keyword) + " ";
+    for (int32_t k = 0; k <= 8; ++k) text += std::to_string(f.F(k)) + " ";
+    lines.push_back(text + Utf16ToUtf8(f.Text()));
+  }
+  return lines;
+}
+
+// Blocks parsed on two threads, a few at a time, come to the caller in the file's
+// order and together parse as the whole file does, wherever the blocks end; a NUL
+// ends the reading in the block that holds it.
+TEST(ParsedBlocks, ComeInOrderAndParseAsTheWholeFile) {
+  std::string bytes = "lg2\r\nly7\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 6) {
+      case 0:
+        bytes += n + " " + n + ".25 -" + n + " 7\r\n";
+        break;
+      case 1:
+        bytes += "ci " + n + " 1 2\n";
+        break;
+      case 2:
+        bytes += "ch " + n + " 0 1 0 \"\x83\x7B\x83\x8B\x83\x67" + n +
+                 "\r\n";  // a name in code page 932
+        break;
+      case 3:
+        bytes += "pt 1 2 1 0 " + std::to_string(i % 12) + "\r\n";
+        break;
+      case 4:
+        bytes += "lc" + std::to_string(i % 9) + "\r\n";
+        break;
+      default:
+        bytes += "sl 0 0 1 0 1 " + n + "\r";
+    }
+  }
+  TParsedBlock whole;
+  ParseLines(bytes, *ByteRuleOf(TextEncoding::Ansi), TextEncoding::Ansi, whole);
+  const std::vector<std::string> expected = ParsedLines(whole);
+  TempDir dir;
+  const auto path = dir.path() / "f.txt";
+  WriteBytes(path, bytes);
+  for (const size_t blockBytes : {size_t{64}, size_t{200}, size_t{4096}}) {
+    SCOPED_TRACE(blockBytes);
+    platform::InputFile file(path.u16string());
+    TParsedBlocks blocks(file, blockBytes);
+    std::vector<std::string> lines;
+    size_t count = 0;
+    for (const TParsedBlock* block = blocks.Next(); block != nullptr; block = blocks.Next()) {
+      const std::vector<std::string> parsed = ParsedLines(*block);
+      lines.insert(lines.end(), parsed.begin(), parsed.end());
+      ++count;
+    }
+    EXPECT_FALSE(blocks.failed());
+    EXPECT_GT(count, bytes.size() / blockBytes / 2);
+    EXPECT_EQ(lines, expected);
+  }
+  // A NUL part way: the lines before it, and no block after.
+  std::string ended = bytes;
+  ended.insert(ended.size() / 2, 1, '\0');
+  WriteBytes(path, ended);
+  TParsedBlock before;
+  ParseLines(ended.substr(0, ended.find('\0')), *ByteRuleOf(TextEncoding::Ansi), TextEncoding::Ansi,
+             before);
+  platform::InputFile file(path.u16string());
+  TParsedBlocks blocks(file, 64);
+  std::vector<std::string> lines;
+  bool endedSeen = false;
+  for (const TParsedBlock* block = blocks.Next(); block != nullptr; block = blocks.Next()) {
+    ASSERT_FALSE(endedSeen) << "a block after the NUL";
+    const std::vector<std::string> parsed = ParsedLines(*block);
+    lines.insert(lines.end(), parsed.begin(), parsed.end());
+    endedSeen = block->ended;
+  }
+  EXPECT_TRUE(endedSeen);
+  EXPECT_EQ(lines, ParsedLines(before));
 }
 
 }  // namespace
