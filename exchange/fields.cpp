@@ -321,20 +321,21 @@ bool TLineFieldsOf<Unit>::CutPlain(const Unit* p, const Unit* end) {
     // (bit i for p[i]).
     constexpr ptrdiff_t kWindow = 64;
     if (end - p < kWindow) return false;
-    uint64_t blank = 0, lineEnd = 0, control = 0, quoteOrEquals = 0, high = 0;
+    uint64_t blank = 0, tab = 0, lineEnd = 0, control = 0, quoteOrEquals = 0, high = 0;
     const auto classify = [&](int part) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
       const auto mask = [&](__m128i m) {
         return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m))) << (16 * part);
       };
-      const __m128i isBlank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+      const __m128i isTab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+      const __m128i isBlank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), isTab);
       const __m128i isEnd = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
                                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
                                          _mm_cmpeq_epi8(v, _mm_setzero_si128()));
       const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
                                           _mm_cmplt_epi8(v, _mm_set1_epi8(' ')));
       blank |= mask(isBlank);
+      tab |= mask(isTab);
       lineEnd |= mask(isEnd);
       control |= mask(below);
       quoteOrEquals |= mask(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
@@ -356,7 +357,10 @@ bool TLineFieldsOf<Unit>::CutPlain(const Unit* p, const Unit* end) {
     // Fields are split up to q: the first quote mark or equals sign, else the end.
     const int32_t q = quotes != 0 ? std::countr_zero(quotes) : e;
     const uint64_t split = (uint64_t{1} << q) - 1;
-    if ((control & inLine) != 0 || (high & split) != 0) return false;
+    // Once splitting is off a tab is a control character like the others, dropped.
+    if ((control & inLine) != 0 || (tab & inLine & ~split) != 0 || (high & split) != 0) {
+      return false;
+    }
     if (quotes != 0 && rule_.Joined(p + q + 1, p + e)) return false;  // the end is no line end
 
     const uint64_t words = ~blank & split;
