@@ -3,7 +3,9 @@
 // double (as other compilers have it), from the reading's own sources. Both builds
 // must give, for every text of a fixed set, the nearest double to its decimal:
 // TextToFloat, the reader's ReadFloat and std::from_chars on the same text agree
-// bit for bit. Exits 1 and names the texts when they do not.
+// bit for bit, and so do the readers of bytes - TextToFloat and ReadFloat of the
+// text's bytes, and a field of a line of bytes read where it stands (eight digits at
+// a time). Exits 1 and names the texts when they do not.
 
 #include <charconv>
 #include <cstdint>
@@ -119,6 +121,13 @@ int main() {
     const std::u16string wide = Wide(text);
     const double byReference = k482::TextToFloat(wide);
     const double byReader = k482::ReadFloat(wide);
+    const double byBytes = k482::TextToFloat(std::string_view(text));
+    const double byByteReader = k482::ReadFloat(std::string_view(text));
+    // The text as the first field of a line of bytes, with room after it to read ahead.
+    const std::string line = text + std::string(40, ' ');
+    k482::TByteFields fields;
+    fields.Cut(line.data(), line.data() + line.size());
+    const double byField = fields.F(0);
     // std::from_chars takes no plus sign; beyond the range the reading gives 0.
     const char* first = text.data() + (text[0] == '+' ? 1 : 0);
     double nearest = 0.0;
@@ -128,10 +137,12 @@ int main() {
       nearest = byReference;  // a form from_chars reads otherwise ("." alone)
     }
     if (text[0] == '-' && nearest == 0.0) nearest = -0.0;
-    if (Bits(byReference) != Bits(nearest) || Bits(byReader) != Bits(nearest)) {
+    if (Bits(byReference) != Bits(nearest) || Bits(byReader) != Bits(nearest) ||
+        Bits(byBytes) != Bits(nearest) || Bits(byByteReader) != Bits(nearest) ||
+        Bits(byField) != Bits(nearest)) {
       if (++wrong <= 20) {
-        std::printf("%s: TextToFloat %a, ReadFloat %a, nearest %a\n", text.c_str(), byReference,
-                    byReader, nearest);
+        std::printf("%s: TextToFloat %a, ReadFloat %a, of bytes %a %a, field %a, nearest %a\n",
+                    text.c_str(), byReference, byReader, byBytes, byByteReader, byField, nearest);
       }
     }
   }
