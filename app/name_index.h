@@ -69,18 +69,35 @@ class TNameIndexOf {
 #if defined(__SIZEOF_INT128__)
     // Eight bytes at a time, each folded in by a 64 x 64 -> 128-bit product whose
     // halves are mixed: cheap, and every bit of the result depends on every input bit.
+    // The last eight bytes are read as such, overlapping the ones before; a shorter
+    // name is read as two overlapping halves, or three of its bytes (its size, mixed
+    // in first, tells the overlaps apart).
     const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
-    size_t size = name.size() * sizeof(Char);
+    const size_t size = name.size() * sizeof(Char);
+    const unsigned char* const end = bytes + size;
+    const auto load = [](const unsigned char* at, auto word) {
+#if defined(__GNUC__) && !defined(__clang__)
+      // GCC 12 warns of the reads of a longer name's branch in copies it inlines for a
+      // name of a known, shorter size, where that branch never runs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+      std::memcpy(&word, at, sizeof word);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+      return static_cast<uint64_t>(word);
+    };
     uint64_t h = Mix(size, kSeed);
-    for (; size >= 8; size -= 8, bytes += 8) {
-      uint64_t chunk;
-      std::memcpy(&chunk, bytes, 8);
-      h = Mix(h ^ chunk, kMultiplier);
-    }
-    if (size > 0) {
-      uint64_t chunk = 0;
-      std::memcpy(&chunk, bytes, size);
-      h = Mix(h ^ chunk, kMultiplier);
+    if (size > 8) {
+      for (; end - bytes > 8; bytes += 8) h = Mix(h ^ load(bytes, uint64_t{}), kMultiplier);
+      h = Mix(h ^ load(end - 8, uint64_t{}), kMultiplier);
+    } else if (size >= 4) {
+      const size_t back = size - 4;
+      h = Mix(h ^ (load(bytes, uint32_t{}) | load(bytes + back, uint32_t{}) << 32), kMultiplier);
+    } else if (size > 0) {
+      h = Mix(h ^ (bytes[0] | uint64_t{bytes[size / 2]} << 8 | uint64_t{bytes[size - 1]} << 16),
+              kMultiplier);
     }
     return Mix(h, kSeed);
 #else
@@ -106,26 +123,30 @@ class TNameIndexOf {
 
   // Adds nameAt(0) … nameAt(count - 1) in this order, as Add one by one would, and
   // hands each index and id to added(i, id). Many lookups scattered over a large index
-  // wait mostly for memory, so the names are hashed some steps ahead and their slots
-  // and names fetched meanwhile; soon(id) is told the id a name will likely get, so
-  // that the caller can fetch what it keeps for that id as well.
+  // wait mostly for memory, so each name goes through stages some steps apart: its
+  // hash is made and its slot fetched, then the entry the slot points at is fetched,
+  // then the id the entry holds (the one the name likely has) is told to soon(id),
+  // so that the caller can fetch what it keeps for that id, and then it is added.
   template <typename NameAt, typename Added, typename Soon>
   void AddAll(int32_t count, NameAt nameAt, Added added, Soon soon) {
-    constexpr int32_t kAhead = 16;  // names hashed ahead; their slots are fetched meanwhile
-    constexpr int32_t kNear = 8;    // ... and, this close, the names the slots point at
-    uint64_t hashes[kAhead];
-    for (int32_t i = 0; i < count + kAhead; ++i) {
+    constexpr int32_t kSteps = 16;  // from hashing a name to adding it
+    constexpr int32_t kEntry = 6;   // steps after hashing: the slot is there, its entry fetched
+    constexpr int32_t kId = 11;     // ... and the entry there, its id told
+    uint64_t hashes[kSteps];
+    for (int32_t i = 0; i < count + kSteps; ++i) {
       if (i < count) {
-        hashes[i % kAhead] = Hash(nameAt(i));
-        PrefetchSlot(hashes[i % kAhead]);
+        hashes[i % kSteps] = Hash(nameAt(i));
+        PrefetchSlot(hashes[i % kSteps]);
       }
-      const int32_t fetching = i - kNear;
-      if (fetching >= 0 && fetching < count) {
-        const int32_t id = PrefetchName(hashes[fetching % kAhead]);
+      const int32_t entry = i - kEntry;
+      if (entry >= 0 && entry < count) PrefetchEntry(hashes[entry % kSteps]);
+      const int32_t told = i - kId;
+      if (told >= 0 && told < count) {
+        const int32_t id = LikelyId(hashes[told % kSteps]);
         if (id != kNone) soon(id);
       }
-      const int32_t now = i - kAhead + 1;
-      if (now >= 0 && now < count) added(now, AddHashed(nameAt(now), hashes[now % kAhead]));
+      const int32_t now = i - kSteps + 1;
+      if (now >= 0 && now < count) added(now, AddHashed(nameAt(now), hashes[now % kSteps]));
     }
   }
   template <typename NameAt, typename Added>
@@ -169,15 +190,18 @@ class TNameIndexOf {
     return View(names_.data() + ((slot & kPlaceMask) - 1) + kHeaderUnits, HeaderAt(slot).length);
   }
 
-  // A hint, like every fetch here (a slot fetched before a Grow is just a wasted
-  // fetch). Returns the id in the name's home slot when its tag matches: the id the
-  // name most likely has; the entry's id is read, so the entry is fetched by then.
-  int32_t PrefetchName(uint64_t hash) const {
+  // Hints, like every fetch here (a slot fetched before a Grow is just a wasted
+  // fetch): the entry of the name's home slot fetched, and the id it holds when the
+  // slot's tag matches - the id the name most likely has.
+  void PrefetchEntry(uint64_t hash) const {
+    if (slotCount_ == 0) return;
+    const uint64_t slot = slots_[HomeOf(hash)];
+    if (slot != 0) PrefetchAt(names_.data() + ((slot & kPlaceMask) - 1));
+  }
+  int32_t LikelyId(uint64_t hash) const {
     if (slotCount_ == 0) return kNone;
     const uint64_t slot = slots_[HomeOf(hash)];
-    if (slot == 0) return kNone;
-    PrefetchAt(names_.data() + ((slot & kPlaceMask) - 1));
-    return (slot & kTagMask) == (hash & kTagMask) ? IdOf(slot) : kNone;
+    return slot != 0 && (slot & kTagMask) == (hash & kTagMask) ? IdOf(slot) : kNone;
   }
 
   // The slot index comes from the hash's low bits, the stored tag from its high bits,

@@ -176,6 +176,16 @@ double ReadFloat(std::string_view s) {
 
 namespace {
 
+// Whether exactly `count` bits of x are set (baseline x86-64 has no instruction
+// that counts them; a handful are cleared one by one instead).
+constexpr bool HasBits(uint32_t x, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) {
+    if (x == 0) return false;
+    x &= x - 1;
+  }
+  return x == 0;
+}
+
 // The bytes that CutQuotedLine takes in a field: plain ASCII.
 constexpr std::array<bool, 256> kPlainAscii = [] {
   std::array<bool, 256> plain{};
@@ -214,8 +224,7 @@ const char* CutQuotedLine(const char* p, const char* end, int32_t before, const 
     // Plain bytes and single blanks before the quote mark: the first blank after the
     // keyword's two units, the last right before the quote mark, as many as fields.
     if (at < 3 || ((plain | blank) & ahead) != ahead || (blanks & (blanks << 1)) != 0 ||
-        (blanks & 0b111) != 0b100 || (blanks >> (at - 1)) != 1 ||
-        std::popcount(blanks) != before + 1) {
+        (blanks & 0b111) != 0b100 || (blanks >> (at - 1)) != 1 || !HasBits(blanks, before + 1)) {
       return nullptr;
     }
     q = p + at - 1;
