@@ -404,21 +404,8 @@ void TallyNames(TNameTally& tally, const TDrawData& drw, bool texts, bool blocks
 
 namespace {
 
-// Name fields read from the exchange file, side by side, to be counted at once: a
-// field read is gone with its line, so a batch keeps a copy.
-struct FieldBatch {
-  std::string chars;                 // the fields side by side
-  std::vector<uint32_t> ends = {0};  // field i is chars[ends[i] .. ends[i + 1])
-  TNameFieldCode code;               // what they read as
-  int32_t Count() const { return static_cast<int32_t>(ends.size()) - 1; }
-  std::string_view Field(int32_t i) const {
-    return std::string_view(chars.data() + ends[i], ends[i + 1] - ends[i]);
-  }
-  void Clear() {
-    chars.clear();
-    ends.resize(1);
-  }
-};
+// Name fields read from the exchange file, side by side, to be counted at once.
+using FieldBatch = TNameFieldBatch;
 
 // Counts batches of fields on a thread of its own, in the order they are handed
 // over, while the caller reads on: the reading and the counting, the two large parts
@@ -513,13 +500,24 @@ class TallyWorker {
 // than one way (different fields reading as one name) counted together.
 class TFieldTally {
  public:
+  TFieldTally(bool texts, bool blocks) : texts_(texts), blocks_(blocks) {}
+
   void Count(const FieldBatch& batch) {
     code_ = batch.code;
+    // The fields of the kinds counted: all of them, or those picked.
+    const bool all = texts_ && blocks_;
+    if (!all) {
+      picked_.clear();
+      for (int32_t i = 0; i < batch.Count(); ++i) {
+        if (batch.blocks[static_cast<size_t>(i)] ? blocks_ : texts_) picked_.push_back(i);
+      }
+    }
+    const auto fieldAt = [&](int32_t k) { return batch.Field(all ? k : picked_[k]); };
     fields_.AddAll(
-        batch.Count(), [&](int32_t i) { return batch.Field(i); },
-        [&](int32_t i, int32_t id) {
+        all ? batch.Count() : static_cast<int32_t>(picked_.size()), fieldAt,
+        [&](int32_t k, int32_t id) {
           if (id == static_cast<int32_t>(counts_.size())) {
-            Decode(batch.Field(i));
+            Decode(fieldAt(k));
             counts_.push_back(0);
           }
           counts_[id] = AddCount(counts_[id], 1);
@@ -582,6 +580,8 @@ class TFieldTally {
     ends_.push_back(static_cast<uint32_t>(names_.size()));
   }
 
+  bool texts_, blocks_;          // the kinds of names counted
+  std::vector<int32_t> picked_;  // the fields of a batch of those kinds, when not all
   TFieldIndex fields_;           // the distinct fields, numbered as first seen
   std::vector<int32_t> counts_;  // how often each field occurs
   std::u16string names_;         // what each reads as, side by side
@@ -591,42 +591,23 @@ class TFieldTally {
 };
 
 TReadResult TallyTempFile(TNameTally& tally, std::u16string_view path, bool texts, bool blocks) {
+  // The reading's batches go to the worker as they are, and come back emptied.
   class Receiver final : public TNameFieldReceiver {
    public:
-    Receiver(TFieldTally& fields, bool texts, bool blocks)
-        : worker_([&fields](const FieldBatch& batch) { fields.Count(batch); }),
-          texts_(texts),
-          blocks_(blocks) {}
-    void TextField(std::string_view field, const TNameFieldCode& code) override {
-      if (texts_) Take(field, code);
-    }
-    void BlockField(std::string_view field, const TNameFieldCode& code) override {
-      if (blocks_) Take(field, code);
-    }
-    // The fields taken, all counted.
-    void Finish() {
-      if (batch_.Count() > 0) worker_.Hand(batch_);
-      worker_.Finish();
-    }
+    explicit Receiver(TFieldTally& fields)
+        : worker_([&fields](const FieldBatch& batch) { fields.Count(batch); }) {}
+    void TakeFields(TNameFieldBatch& batch) override { worker_.Hand(batch); }
+    // The batches taken, all counted.
+    void Finish() { worker_.Finish(); }
 
    private:
-    void Take(std::string_view field, const TNameFieldCode& code) {
-      if (batch_.chars.size() + field.size() > UINT32_MAX) throw std::bad_alloc();
-      // One reading writes every field alike: the code of its first holds for all.
-      if (batch_.Count() == 0) batch_.code = code;
-      batch_.chars.append(field);
-      batch_.ends.push_back(static_cast<uint32_t>(batch_.chars.size()));
-      if (batch_.Count() == kNameBatch) worker_.Hand(batch_);
-    }
-
     TallyWorker worker_;
-    bool texts_, blocks_;
-    alignas(64) FieldBatch batch_;  // filled by the reading alone, away from the worker's lines
   };
+  if (!texts && !blocks) return TReadResult::Read;  // nothing to count: the file is not read
   try {
-    alignas(64) TFieldTally fields;
+    TFieldTally fields(texts, blocks);
     {
-      Receiver receiver(fields, texts, blocks);
+      Receiver receiver(fields);
       TDrawData drw;  // holds the header and attribute state of the reading, no entity
       const TReadResult result = drw.ReadTempNameFieldsResult(path, receiver);
       if (result != TReadResult::Read) return result;

@@ -205,16 +205,36 @@ class TNameFieldCode {
   bool units_ = false;  // fields hold the name's UTF-16 units, as they lie in memory
 };
 
-// What ReadTempNameFields hands over while it reads: the field of the string of each
-// text entity and of the name of each block entity, as the file holds it, in the
-// order of the file; code tells what it reads as. For a job that counts names: fields
-// with the same bytes (of one reading) read as the same name, so that each distinct
-// field needs decoding once. The converse does not hold: a name may be written in
-// more than one way. A view is valid only during the call.
+// What ReadTempNameFields hands over while it reads, some thousands at a time: the
+// field of the string of each text entity and of the name of each block entity, as
+// the file holds it, in the order of the file, side by side; code tells what they
+// read as. For a job that counts names: fields with the same bytes (of one reading)
+// read as the same name, so that each distinct field needs decoding once. The
+// converse does not hold: a name may be written in more than one way.
+struct TNameFieldBatch {
+  std::string bytes;                 // the fields side by side
+  std::vector<uint32_t> ends = {0};  // field i is bytes[ends[i] .. ends[i + 1])
+  std::vector<bool> blocks;          // field i is a block's name, not a text's string
+  TNameFieldCode code;               // what they read as
+
+  int32_t Count() const { return static_cast<int32_t>(ends.size()) - 1; }
+  std::string_view Field(int32_t i) const {
+    return std::string_view(bytes).substr(ends[i], ends[i + 1] - ends[i]);
+  }
+  void Clear() {
+    bytes.clear();
+    ends.resize(1);
+    blocks.clear();
+  }
+};
+
+// Takes the batches of ReadTempNameFields. A batch is the receiver's to keep: it may
+// take its contents (swap them with a batch of its own, emptied), and the reading
+// goes on with what the batch holds then, cleared. The model's fields, read
+// meanwhile, stand as after the line of the batch's last field.
 class TNameFieldReceiver {
  public:
-  virtual void TextField(std::string_view field, const TNameFieldCode& code) = 0;
-  virtual void BlockField(std::string_view field, const TNameFieldCode& code) = 0;
+  virtual void TakeFields(TNameFieldBatch& batch) = 0;
 
  protected:
   ~TNameFieldReceiver() = default;
@@ -369,7 +389,8 @@ class TDrawData {
   // TReadResult::Read. A receiver that throws std::bad_alloc ran out of memory.
   TReadResult OpenTempFileResult(std::u16string_view fn);
   TReadResult ReadTempNamesResult(std::u16string_view fn, TNameReceiver& names);
-  // ReadTempNamesResult with each name as its field stands in the file, undecoded.
+  // ReadTempNamesResult with each name as its field stands in the file, undecoded, and
+  // the names handed over in batches.
   TReadResult ReadTempNameFieldsResult(std::u16string_view fn, TNameFieldReceiver& names);
   // Writes the command buffer to fn ("hq" alone when empty), CR LF after each line,
   // UTF-8 with the mark when MojiCode, else the ANSI code page. The file is replaced

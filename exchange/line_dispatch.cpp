@@ -512,12 +512,21 @@ void TLineDispatch::Name(const TLineRow& row, std::string_view field, bool units
                          TPassNameFields& entities) {
   // A dimension's text is no text entity, and its string no name.
   const bool dimension = d_.w_DimFl && row.textKind == kDimTextKind;
-  if (row.kind == kKindText && !dimension) {
-    Hand([&] { entities.names.TextField(field, NameCode(units)); });
-  } else if (row.kind == kKindBlock) {
-    Hand([&] { entities.names.BlockField(field, NameCode(units)); });
+  if ((row.kind == kKindText && !dimension) || row.kind == kKindBlock) {
+    TNameFieldBatch& batch = entities.batch;
+    // One reading writes every field alike: the code of its first holds for all.
+    if (batch.Count() == 0) batch.code = NameCode(units);
+    entities.Add(field, row.kind == kKindBlock);
+    if (batch.Count() == TPassNameFields::kBatch) {
+      Hand([&] { entities.names.TakeFields(batch); });
+      batch.Clear();
+    }
   }
   EndLineBound();
+}
+
+void TPassNameFields::Finish() {
+  if (batch.Count() > 0) Hand([&] { names.TakeFields(batch); });
 }
 
 void TLineDispatch::Name(const TLineRow& row, std::string_view field, bool units,

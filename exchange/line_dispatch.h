@@ -7,7 +7,10 @@
 // record is kept. Every other row acts on the model alike for both, so that both
 // read a file the same way.
 
+#include <cstdint>
 #include <exception>
+#include <new>
+#include <string_view>
 
 #include "exchange/draw_data.h"
 #include "exchange/fields.h"
@@ -26,9 +29,21 @@ struct TStoreEntities {};
 struct TPassNames {
   TNameReceiver& names;
 };
-// The same with the names' fields as the file holds them, undecoded.
+// The same with the names' fields as the file holds them, undecoded, gathered into a
+// batch that goes to the receiver when it is full (Hand) and at the reading's end
+// (Finish).
 struct TPassNameFields {
+  static constexpr int32_t kBatch = 4096;
   TNameFieldReceiver& names;
+  TNameFieldBatch batch;
+
+  void Add(std::string_view field, bool block) {
+    if (batch.bytes.size() + field.size() > UINT32_MAX) throw std::bad_alloc();
+    batch.bytes.append(field);
+    batch.ends.push_back(static_cast<uint32_t>(batch.bytes.size()));
+    batch.blocks.push_back(block);
+  }
+  void Finish();
 };
 struct TReceiverFailed : std::exception {};
 

@@ -187,8 +187,18 @@ TReadResult TDrawData::ReadTempNamesResult(std::u16string_view fn, TNameReceiver
 }
 
 TReadResult TDrawData::ReadTempNameFieldsResult(std::u16string_view fn, TNameFieldReceiver& names) {
-  TPassNameFields receiver{names};
-  return ReadLines(*this, fn, receiver);
+  TPassNameFields receiver{names, {}};
+  const TReadResult result = ReadLines(*this, fn, receiver);
+  if (result != TReadResult::Read && result != TReadResult::CannotRead) return result;
+  // The fields read, up to a failure of the file part way too.
+  try {
+    receiver.Finish();
+  } catch (const TReceiverFailed&) {
+    return TReadResult::ReceiverFailed;
+  } catch (const std::bad_alloc&) {
+    return TReadResult::OutOfMemory;
+  }
+  return result;
 }
 
 void TDrawData::ReadTempText(std::u16string_view text) {

@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <new>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "exchange/draw_data.h"
 #include "platform/platform.h"
+#include "platform/unicode.h"
 #include "tests/exchange/access.h"
 #include "tests/exchange/entity_index.h"
 #include "tests/support/test_support.h"
@@ -392,7 +393,7 @@ TEST(OpenTempFile, UndecodableBytesAreReplacedAndReadingGoesOn) {
 class NameList final : public TNameReceiver {
  public:
   std::vector<std::u16string> texts, blocks;
-  int32_t throwAt = -1;                 // the name whose arrival throws, -1 for none
+  int32_t throwAt = -1;  // the name whose arrival throws, -1 for none
   std::function<void()> doThrow = [] { throw std::bad_alloc(); };
 
   void TextName(std::u16string_view st) override { Take(texts, st); }
@@ -405,9 +406,33 @@ class NameList final : public TNameReceiver {
   }
 };
 
+// The names of ReadTempNameFields, each decoded from its field.
+struct FieldList final : TNameFieldReceiver {
+  std::vector<std::u16string> texts, blocks;
+  int32_t batches = 0;
+  bool swap = false;  // takes the batches' contents, as a counting job does
+  TNameFieldBatch own;
+  void TakeFields(TNameFieldBatch& batch) override {
+    ++batches;
+    if (swap) {
+      std::swap(own, batch);
+      Decode(own);
+      own.Clear();
+    } else {
+      Decode(batch);
+    }
+  }
+  void Decode(const TNameFieldBatch& batch) {
+    for (int32_t i = 0; i < batch.Count(); ++i) {
+      (batch.blocks[static_cast<size_t>(i)] ? blocks : texts)
+          .push_back(batch.code.Name(batch.Field(i)));
+    }
+  }
+};
+
 // ReadTempNames reads as OpenTempFile does and hands over what the tally needs of
 // the entities, without keeping any: the texts' strings and the blocks' names, and
-// not the text of a dimension.
+// not the text of a dimension; ReadTempNameFields the same names as their fields.
 TEST(ReadTempNames, HandsOverTheNamesThatOpenTempFileStores) {
   const std::string modes = platform::EncodeAnsi(U16(
       "lc3\r\nch 0 0 1 0 \"ボルト\r\nmsg\r\n0 0 10 0\r\ncs 5 0 1 0 \"10\r\ncs 5 5 1 0 \"寸法外\r\n"
@@ -422,6 +447,33 @@ TEST(ReadTempNames, HandsOverTheNamesThatOpenTempFileStores) {
                               "exchange/drawing_utf16le.txt", "exchange/drawing_utf16be.txt"}) {
     cases.push_back({fixture, ReadBytes(Fixture(fixture))});
   }
+  // Names of many batches, of the usual shape and of others: unquoted, a tab inside,
+  // a name a lead byte ends, dimensions between them.
+  std::u16string many;
+  for (int i = 0; i < 9000; ++i) {
+    const std::u16string n = IntToText(i);
+    switch (i % 6) {
+      case 0:
+        many += u"ch 1 2 3 4 \"部品" + n + u"\r\n";
+        break;
+      case 1:
+        many += u"BL 1 2 \"ブロック " + n + u"\r\n";
+        break;
+      case 2:
+        many += u"cv 1 2 3 4 名前" + n + u" 余り\r\n";
+        break;
+      case 3:
+        many += u"msg\r\n0 0 1 0\r\ncs 1 2 3 4 \"" + n + u"\r\n";
+        break;
+      case 4:
+        many += u"ch 1 2 3 4 \"a\tb" + n + u"\r\n";
+        break;
+      default:
+        many += u"BL 1 2 \"部\r\n";
+    }
+  }
+  cases.push_back({"many, code page 932", platform::EncodeAnsi(many)});
+  cases.push_back({"many, UTF-8", "\xEF\xBB\xBF" + Utf16ToUtf8(many)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -438,6 +490,16 @@ TEST(ReadTempNames, HandsOverTheNamesThatOpenTempFileStores) {
     EXPECT_EQ(got.texts, texts);
     EXPECT_EQ(got.blocks, blocks);
     EXPECT_FALSE(got.texts.empty());
+    for (const bool swap : {false, true}) {
+      TDrawData byFields;
+      FieldList fields;
+      fields.swap = swap;
+      ASSERT_EQ(byFields.ReadTempNameFieldsResult(dir.File("f.txt"), fields), TReadResult::Read);
+      EXPECT_EQ(fields.texts, texts);
+      EXPECT_EQ(fields.blocks, blocks);
+      EXPECT_EQ(fields.batches, (static_cast<int32_t>(texts.size() + blocks.size()) + 4095) / 4096);
+      EXPECT_EQ(byFields.CurLay, whole.CurLay);
+    }
     // The rest of the drawing is read alike; no entity is kept.
     EXPECT_EQ(names.MojiCode, whole.MojiCode);
     EXPECT_EQ(names.ZumenFile, whole.ZumenFile);

@@ -80,6 +80,21 @@ void CheckNamesAlone(const std::u16string& path, const TDrawData& whole) {
   for (int32_t i = 0; i < whole.EntBlkN && i < static_cast<int32_t>(names.blocks.size()); ++i)
     fuzz::Check(names.blocks[i] == whole.EntBlk[i].nam,
                 "block name " + std::to_string(i) + " differs");
+
+  // The same names as the file's fields, each decoded from its bytes.
+  struct Fields final : TNameFieldReceiver {
+    std::vector<std::u16string> texts, blocks;
+    void TakeFields(TNameFieldBatch& batch) override {
+      for (int32_t i = 0; i < batch.Count(); ++i) {
+        (batch.blocks[static_cast<size_t>(i)] ? blocks : texts)
+            .push_back(batch.code.Name(batch.Field(i)));
+      }
+    }
+  } fields;
+  TDrawData byFields;
+  byFields.ReadTempNameFieldsResult(path, fields);
+  fuzz::Check(fields.texts == names.texts && fields.blocks == names.blocks,
+              "names read as fields differ from the names read alone");
 }
 
 }  // namespace
