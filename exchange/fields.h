@@ -249,8 +249,10 @@ class TLineFieldsOf {
   const Unit* Cut(const Unit* p, const Unit* end);
 
   int32_t n() const { return n_; }  // the field count, at least 1
-  // Field k; empty past the last field.
-  View operator[](int32_t k) const { return k < n_ ? fields_[k] : View(); }
+  // Field k; empty past the last field (and for a k below 0).
+  View operator[](int32_t k) const {
+    return static_cast<uint32_t>(k) < static_cast<uint32_t>(n_) ? fields_[k] : View();
+  }
   double F(int32_t k) const;
   int32_t I(int32_t k) const { return TextToInt((*this)[k]); }
 
@@ -261,7 +263,7 @@ class TLineFieldsOf {
   // blanks before it and dropped units included. Cut alone, it gives the field as
   // its first field, whatever stands around it. Empty past the last field.
   View Place(int32_t k) const {
-    if (k >= n_) return View();
+    if (static_cast<uint32_t>(k) >= static_cast<uint32_t>(n_)) return View();
     const Unit* const to = k + 1 < n_ ? begins_[k + 1] - 1 : lineEnd_;
     return View(begins_[k], static_cast<size_t>(to - begins_[k]));
   }

@@ -500,8 +500,10 @@ void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TPassNames& ent
 template <class Fields>
 void TLineDispatch::Entity(const TLineRow& row, const Fields& f, TPassNameFields& entities) {
   // Each field as it stands: the bytes of its place in a line of bytes, the units of
-  // the field in a line of units.
-  if constexpr (std::is_same_v<Fields, TLineFields>) {
+  // the field in a line of units. Entities without a text have none.
+  if (row.textField < 0) {
+    EndLineBound();
+  } else if constexpr (std::is_same_v<Fields, TLineFields>) {
     Name(row, AsBytes(f[row.textField]), true, entities);
   } else {
     Name(row, f.Place(row.textField), false, entities);
