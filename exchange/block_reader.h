@@ -157,7 +157,11 @@ class TFileBlocks {
 // object goes; should the system refuse a thread, the caller parses every block.
 class TParsedBlocks {
  public:
-  explicit TParsedBlocks(platform::InputFile& file, size_t blockBytes = TBlockReader::kBlockBytes)
+  // Blocks of a quarter of the usual size: a block parsed ahead holds more than its
+  // bytes (records, numbers, texts), and the caller's next one stays in the cache.
+  static constexpr size_t kBlockBytes = TBlockReader::kBlockBytes / 4;
+
+  explicit TParsedBlocks(platform::InputFile& file, size_t blockBytes = kBlockBytes)
       : blocks_(file, blockBytes) {}
   ~TParsedBlocks();
   TParsedBlocks(const TParsedBlocks&) = delete;
