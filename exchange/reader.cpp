@@ -83,7 +83,7 @@ void ReserveFor(TDrawData& d, const TParsedBlock& first, size_t firstBytes, int6
   if (firstBytes > 0 && fileSize > static_cast<int64_t>(firstBytes)) {
     const double scale = static_cast<double>(fileSize) / static_cast<double>(firstBytes) * 1.1;
     const auto scaled = [&](int64_t count) {
-      return static_cast<int64_t>(static_cast<double>(count) * scale) + 1;
+      return count == 0 ? 0 : static_cast<int64_t>(static_cast<double>(count) * scale) + 1;
     };
     for (int64_t& count : counts.ofKind) count = scaled(count);
     counts.csLines = scaled(counts.csLines);
