@@ -17,7 +17,7 @@
 
 #include "app/html_table.h"
 #include "app/parts_list.h"
-#include "cli/heap_reserve.h"
+#include "cli/heap_settings.h"
 #include "cli/job_failure.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
@@ -140,18 +140,6 @@ bool WriteStdout(std::string_view bytes) {
   return platform::WriteStd(platform::StdStream::Output, bytes);
 }
 
-// The heap the job takes at once: twice the exchange file, about what it allocates
-// on a drawing of many distinct names (one in ten entities) with spec lists to
-// match - the blocks being read and decoded, the names tallied, the spec lists cut
-// meanwhile, then the table's index and text. The pages are made present at once,
-// so a job that needs less still holds them: a smaller share would fault in the
-// rest page by page, which costs more than the memory on a small drawing.
-size_t JobHeapBytes(const std::u16string& exchangePath) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(std::filesystem::path(exchangePath), error);
-  return error ? 0 : static_cast<size_t>(size) * 2;
-}
-
 int Run(const std::vector<std::u16string>& args) {
   Options options;
   switch (ParseArgs(args, options)) {
@@ -175,7 +163,7 @@ int Run(const std::vector<std::u16string>& args) {
   // drawing is built. The spec lists need no tally: a second thread reads and cuts
   // them meanwhile.
   const std::u16string& exchangePath = options.files.front();
-  const cli::HeapReserve heap(JobHeapBytes(exchangePath));
+  const cli::HeapSettings heap;
   const std::span<const std::u16string> specFiles(options.files.begin() + 1, options.files.end());
   std::future<std::vector<TSpecList>> specLists = std::async(
       std::launch::async | std::launch::deferred, [specFiles] { return LoadSpecLists(specFiles); });
@@ -190,7 +178,7 @@ int Run(const std::vector<std::u16string>& args) {
       WriteErr("k482-table: cannot read exchange file " + Quoted(exchangePath) + "\n");
       return kExitFailure;
   }
-  tally.SortNames();
+  // The tally comes back in order: no SortNames.
 
   // The text goes straight into its UTF-8 bytes; the HTML is made from the lines.
   std::vector<std::u16string> unreadable;

@@ -2,7 +2,7 @@
 // The seam to the operating system. One implementation for Win32
 // (platform_win32.cpp) and one for POSIX (platform_posix.cpp); no other folder but
 // app/win32/ calls the operating system directly, apart from k482-table's own heap
-// settings (cli/heap_reserve.cpp).
+// settings (cli/heap_settings.cpp).
 
 #include <array>
 #include <cstddef>
