@@ -77,8 +77,8 @@ class TNameIndexOf {
     const unsigned char* const end = bytes + size;
     const auto load = [](const unsigned char* at, auto word) {
 #if defined(__GNUC__) && !defined(__clang__)
-      // GCC 12 warns of the reads of a longer name's branch in copies it inlines for a
-      // name of a known, shorter size, where that branch never runs.
+    // GCC 12 warns of the reads of a longer name's branch in copies it inlines for a
+    // name of a known, shorter size, where that branch never runs.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #endif
@@ -173,9 +173,8 @@ class TNameIndexOf {
     uint32_t id;
     uint32_t length;
   };
-  // The largest table not offered large pages, and their size.
+  // The largest table not offered large pages.
   static constexpr size_t kSmallTableBytes = size_t{1} << 20;
-  static constexpr size_t kLargePage = size_t{2} << 20;
 
   // A slot: the hash's tag above, the place of the entry + 1 below.
   Header HeaderAt(uint64_t slot) const {
@@ -255,10 +254,11 @@ class TNameIndexOf {
    public:
     Slots() = default;
     explicit Slots(size_t count)
-        : count_(count), large_(count * sizeof(uint64_t) > kSmallTableBytes) {
-      data_ = large_
-                  ? static_cast<uint64_t*>(::operator new[](Bytes(), std::align_val_t(kLargePage)))
-                  : static_cast<uint64_t*>(::operator new[](Bytes()));
+        : count_(count),
+          large_(platform::LargePageBytes() != 0 && count * sizeof(uint64_t) > kSmallTableBytes) {
+      data_ = large_ ? static_cast<uint64_t*>(
+                           ::operator new[](Bytes(), std::align_val_t(platform::LargePageBytes())))
+                     : static_cast<uint64_t*>(::operator new[](Bytes()));
       platform::AdviseLargePages(data_, Bytes());
       std::fill_n(data_, count_, uint64_t{0});
     }
@@ -271,7 +271,7 @@ class TNameIndexOf {
     ~Slots() {
       if (data_ == nullptr) return;
       if (large_) {
-        ::operator delete[](data_, std::align_val_t(kLargePage));
+        ::operator delete[](data_, std::align_val_t(platform::LargePageBytes()));
       } else {
         ::operator delete[](data_);
       }

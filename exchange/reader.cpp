@@ -2,12 +2,15 @@
 // the model (OpenTempFile) or, as names, to a receiver (ReadTempNames,
 // ReadTempNameFields).
 //
-// The file is read in blocks that a worker reads ahead (exchange/block_reader);
-// lines are cut straight from the block into fields (exchange/fields) and applied
-// (exchange/line_dispatch): from its bytes where the encoding's bytes can be cut as
-// they are (UTF-8, the ANSI code page when its rule is known), else from the block
-// decoded by the worker. Reading is linear in the file's size and allocates nothing
-// per line beyond what the model keeps.
+// The file is read in blocks (exchange/block_reader); lines are cut straight from a
+// block into fields (exchange/fields) and applied (exchange/line_dispatch), from
+// its bytes where the encoding's bytes can be cut as they are (UTF-8, the ANSI code
+// page when its rule is known), else from the block decoded. Into the model, the
+// blocks of bytes are parsed on two threads - the part of a line's reading that
+// needs no state of the model (exchange/parsed_lines) - and their lines applied in
+// order; a reading of names, and a reading of decoded blocks, cuts and applies each
+// block as a worker reads (and decodes) the next. Reading is linear in the file's
+// size and allocates nothing per line beyond what the model keeps.
 
 #include <array>
 #include <new>

@@ -61,6 +61,9 @@ bool EscKeyDown();
 // not to the array: it outlives the array, and memory the allocator later hands
 // out from the same pages may be backed by large pages too.
 void AdviseLargePages(void* address, size_t bytes) noexcept;
+// The size of the large pages that AdviseLargePages offers (an array aligned to it
+// lies on whole large pages), or 0 where it offers none.
+size_t LargePageBytes() noexcept;
 
 // --- files (paths are UTF-16 texts) ---------------------------------------------
 bool IsRegularFile(std::u16string_view path);

@@ -105,6 +105,14 @@ bool EscKeyDown() {
   return ForcedEscState().value_or(false);
 }
 
+size_t LargePageBytes() noexcept {
+#if defined(MADV_HUGEPAGE)
+  return size_t{2} << 20;  // x86-64's
+#else
+  return 0;
+#endif
+}
+
 void AdviseLargePages(void* address, size_t bytes) noexcept {
 #if defined(MADV_HUGEPAGE)
   // Only whole large pages inside the array; x86-64's are 2 MiB.

@@ -240,6 +240,10 @@ void UpperLocale(std::u16string_view text, std::u16string& out) {
   out.resize(static_cast<size_t>(written));
 }
 
+size_t LargePageBytes() noexcept {
+  return 0;  // large pages need a privilege that a desktop tool does not hold
+}
+
 void AdviseLargePages(void*, size_t) noexcept {
   // Large pages on Windows need a privilege that users do not hold; the system's
   // own page handling stays.
