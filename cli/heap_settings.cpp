@@ -1,9 +1,10 @@
 #include "cli/heap_settings.h"
 
+// A standard header first: it brings in the C library's own, which tells __GLIBC__.
+#include <climits>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
-
-#include <climits>
 #endif
 
 namespace k482::cli {
