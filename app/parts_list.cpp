@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <typeinfo>
 
+#include "app/page_array.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
 #include "util/comma_text.h"
@@ -688,17 +690,147 @@ bool InRunOf(const std::u16string& name, const std::u16string& base) {
          name.compare(0, base.size(), base) == 0;
 }
 
+// The distinct match keys of a tally, each with a number that its owner may change
+// (the parts table keeps there the first entry of the key that may still be
+// unwritten). Every key is known when the table is built, so it never grows.
+//
+// Laid out as TNameIndex is: open addressing with linear probing, at most half full; a
+// slot is eight bytes, the upper 32 bits of the key's TNameIndex::Hash above and the
+// place of the key's record + 1 below (0: a free slot); the records side by side, each
+// the number and the key's length in 32 bits, then the key. The number stands in the
+// record, beside the key it is found by, so that a lookup reads two places: the slot
+// and the record.
+class TKeyTable {
+ public:
+  static constexpr uint32_t kNoRecord = UINT32_MAX;
+  static constexpr int32_t kNoNumber = -1;
+
+  // Appends the record of key, with its first number, to records.
+  static void AppendRecord(std::u16string& records, std::u16string_view key, int32_t number) {
+    const Header header{number, static_cast<uint32_t>(key.size())};
+    records.append(kHeaderUnits, u'\0');
+    std::memcpy(records.data() + records.size() - kHeaderUnits, &header, sizeof header);
+    records.append(key);
+  }
+
+  // The table of the records that parts hold one after the other, hashes[i] being the
+  // hash of the i-th record's key. Only the first record of each key enters the table;
+  // for every later one, repeated(the first one's number, the later one's) is called.
+  template <typename Repeated>
+  void Build(std::span<const std::u16string> parts, std::span<const uint64_t> hashes,
+             Repeated repeated) {
+    size_t units = 0;
+    for (const auto& part : parts) units += part.size();
+    // Places count in 32 bits, less the free mark and kNoRecord.
+    if (units >= UINT32_MAX - 1) throw std::length_error("match keys too long");
+    records_ = TPageArray<char16_t>(units);
+    size_t at = 0;
+    for (const auto& part : parts) {
+      std::copy(part.begin(), part.end(), records_.data() + at);
+      at += part.size();
+    }
+    size_t slotCount = kMinSlots;
+    while (slotCount < 2 * (hashes.size() + 1)) slotCount *= 2;
+    slots_ = TPageArray<uint64_t>(slotCount);
+    std::fill_n(slots_.data(), slotCount, uint64_t{0});
+    mask_ = slotCount - 1;
+
+    // The records come in order; their slots, scattered over the table, are fetched
+    // some records ahead.
+    constexpr size_t kAhead = 16;
+    size_t place = 0;
+    for (size_t i = 0; i < hashes.size(); ++i) {
+      if (i + kAhead < hashes.size()) PrefetchSlot(hashes[i + kAhead]);
+      const auto record = static_cast<uint32_t>(place);
+      const Header header = HeaderAt(record);
+      uint64_t& slot = slots_[SlotOf(KeyAt(record), hashes[i])];
+      if (slot == 0) {
+        slot = (hashes[i] & kTagMask) | (place + 1);
+      } else {
+        repeated(NumberAt(RecordOf(slot)), header.number);
+      }
+      place += kHeaderUnits + header.length;
+    }
+  }
+
+  // The record of key, whose TNameIndex::Hash is hash, or kNoRecord.
+  uint32_t Find(std::u16string_view key, uint64_t hash) const {
+    if (mask_ == 0) return kNoRecord;
+    const uint64_t slot = slots_[SlotOf(key, hash)];
+    return slot == 0 ? kNoRecord : RecordOf(slot);
+  }
+  int32_t NumberAt(uint32_t record) const { return HeaderAt(record).number; }
+  void SetNumber(uint32_t record, int32_t number) {
+    std::memcpy(records_.data() + record, &number, sizeof number);
+  }
+
+  // Hints for a lookup some steps ahead, in the order of its reads: the key's home
+  // slot; the record that slot points at (a read of the slot); the number in that
+  // record when the slot's tag is the key's (a read of the record), else kNoNumber.
+  void PrefetchSlot(uint64_t hash) const {
+    if (mask_ != 0) TNameIndex::PrefetchAt(slots_.data() + (hash & mask_));
+  }
+  void PrefetchRecord(uint64_t hash) const {
+    if (mask_ == 0) return;
+    const uint64_t slot = slots_[hash & mask_];
+    if (slot != 0) TNameIndex::PrefetchAt(records_.data() + RecordOf(slot));
+  }
+  int32_t LikelyNumber(uint64_t hash) const {
+    if (mask_ == 0) return kNoNumber;
+    const uint64_t slot = slots_[hash & mask_];
+    if (slot == 0 || (slot & kTagMask) != (hash & kTagMask)) return kNoNumber;
+    return NumberAt(RecordOf(slot));
+  }
+
+ private:
+  static constexpr uint64_t kPlaceMask = 0xFFFFFFFFu;
+  static constexpr uint64_t kTagMask = ~kPlaceMask;
+  static constexpr size_t kMinSlots = 1024;
+  struct Header {
+    int32_t number;
+    uint32_t length;
+  };
+  static constexpr size_t kHeaderUnits = sizeof(Header) / sizeof(char16_t);
+
+  static uint32_t RecordOf(uint64_t slot) { return static_cast<uint32_t>((slot & kPlaceMask) - 1); }
+  Header HeaderAt(uint32_t record) const {
+    Header header;
+    std::memcpy(&header, records_.data() + record, sizeof header);
+    return header;
+  }
+  std::u16string_view KeyAt(uint32_t record) const {
+    return std::u16string_view(records_.data() + record + kHeaderUnits, HeaderAt(record).length);
+  }
+
+  // The slot of key, or the free slot where it would go.
+  size_t SlotOf(std::u16string_view key, uint64_t hash) const {
+    const uint64_t tag = hash & kTagMask;
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) return i;
+      if ((slot & kTagMask) == tag && KeyAt(RecordOf(slot)) == key) return i;
+    }
+  }
+
+  TPageArray<uint64_t> slots_;
+  size_t mask_ = 0;  // the slots less one; 0 before the table is built
+  TPageArray<char16_t> records_;
+};
+
 }  // namespace
 
 // The table's builder, writing through a TableWriter. The simple algorithms scan the
 // tally for every spec line and every run; here each question is answered from an
 // index built once:
-// - the entries of each match key, ascending, found through the index of keys; a
-//   cursor per key passes entries already written (flg only ever goes from true to
-//   false, so the first unwritten entry of a key never moves back);
+// - the entries of each match key, ascending, chained from the key's record in the
+//   table of keys, which points at the first of them that may be unwritten (flg only
+//   ever goes from true to false, so the first unwritten entry of a key never moves
+//   back);
 // - the end of every entry's run, from one pass over the ordered names;
 // - skip links over written entries (path-halving), so that the variants of a run
 //   are found without passing written entries again.
+// What a line's lookup and its group need of an entry lies in one small record of it,
+// so that a spec line costs few reads scattered over the memory.
 class TPartsTable::State {
  public:
   State(TNameTally& tally, TableWriter& out);
@@ -707,6 +839,17 @@ class TPartsTable::State {
   void PutRestTable();
 
  private:
+  static constexpr int32_t kNoEntry = TKeyTable::kNoNumber;
+  struct Entry {
+    int32_t next;     // the entry itself while unwritten, else a skip link towards the next one
+    int32_t runEnd;   // the run of the entry is the entries after it up to runEnd - 1
+    int32_t n;        // the tally's n
+    int32_t sameKey;  // the next entry of the same match key, or kNoEntry
+  };
+
+  void MakeKeys(int32_t from, int32_t to, std::u16string& records, std::span<uint64_t> hashes);
+  void FindRuns();
+  bool Unwritten(int32_t j) const { return entries_[j].next == j; }
   int32_t TakeFirstMatch(std::u16string_view key, uint64_t hash);
   int32_t NextUnplaced(int32_t from);
   void Place(int32_t j);
@@ -717,119 +860,121 @@ class TPartsTable::State {
 
   TNameTally& tally_;
   TableWriter& out_;
-  TNameIndex keys_;                // the distinct match keys, numbered by key id
-  std::vector<int32_t> keyStart_;  // entries of key k: keyEntries_[keyStart_[k] .. keyStart_[k+1])
-  std::vector<int32_t> keyEntries_;
-  std::vector<int32_t> keyCursor_;     // index into keyEntries_
-  std::vector<int32_t> runEnd_;        // the run of entry j is j + 1 .. runEnd_[j] - 1
-  std::vector<int32_t> nextUnplaced_;  // size N + 1; N is the end marker
-  std::vector<int32_t> variants_;      // scratch: the unwritten entries of the current run
-  TCommaSplitter splitter_;            // a spec line's cells
+  TKeyTable keys_;             // the distinct match keys, numbered by their first unwritten entry
+  TPageArray<Entry> entries_;  // size N + 1; entry N is the end marker
+  std::vector<int32_t> variants_;  // scratch: the unwritten entries of the current run
+  TCommaSplitter splitter_;        // a spec line's cells
 };
 
-TPartsTable::State::State(TNameTally& tally, TableWriter& out) : tally_(tally), out_(out) {
-  const int32_t count = tally.NListN;
-
-  // Key ids in order of first appearance, then the entries grouped by key. Casing the
-  // names is most of this: for a large tally the upper half's keys are made on a
-  // second thread meanwhile.
-  std::vector<int32_t> keyOf(count);
-  std::vector<int32_t> sizes;
-  keys_.Reserve(count);
-  sizes.reserve(count);
-  auto addKey = [&](int32_t j, const std::u16string& key) {
-    keyOf[j] = keys_.Add(key);
-    sizes.resize(keys_.Count());
-    ++sizes[keyOf[j]];
-  };
-  constexpr int32_t kKeysAlone = 16384;  // below this a thread costs more than it saves
-  const int32_t half = count < kKeysAlone ? count : count / 2;
-  std::vector<std::u16string> upperKeys(count - half);
-  auto upperHalf = [&] {
-    TKeyMaker keys;
-    for (int32_t j = half; j < count; ++j) keys.Into(tally.NList[j].nam, upperKeys[j - half]);
-  };
-  auto lowerHalf = [&] {
-    TKeyMaker keys;
-    std::u16string key;
-    for (int32_t j = 0; j < half; ++j) {
-      keys.Into(tally.NList[j].nam, key);
-      addKey(j, key);
-    }
-  };
-  if (half < count) {
-    RunBeside(upperHalf, lowerHalf);
-  } else {
-    lowerHalf();
+// The records of the keys of entries from .. to - 1, their hashes, and their entries.
+void TPartsTable::State::MakeKeys(int32_t from, int32_t to, std::u16string& records,
+                                  std::span<uint64_t> hashes) {
+  const int32_t count = tally_.NListN;
+  size_t units = 0;  // the records' room: a key is as long as its name, or shorter
+  for (int32_t j = from; j < to; ++j) units += tally_.NList[j].nam.size() + 4;
+  records.reserve(units);
+  TKeyMaker keys;
+  std::u16string key;
+  for (int32_t j = from; j < to; ++j) {
+    const TNList& entry = tally_.NList[j];
+    keys.Into(entry.nam, key);
+    hashes[j] = TNameIndex::Hash(key);
+    TKeyTable::AppendRecord(records, key, j);
+    entries_[j] = {entry.flg ? j : j + 1, count, entry.n, kNoEntry};
   }
-  for (int32_t j = half; j < count; ++j) addKey(j, upperKeys[j - half]);
-  std::vector<std::u16string>().swap(upperKeys);
-  keyStart_.assign(sizes.size() + 1, 0);
-  for (size_t k = 0; k < sizes.size(); ++k) keyStart_[k + 1] = keyStart_[k] + sizes[k];
-  keyCursor_.assign(keyStart_.begin(), keyStart_.end() - 1);
-  keyEntries_.resize(count);
-  std::vector<int32_t>& fill = sizes;  // reused: where the next entry of each key goes
-  std::copy(keyCursor_.begin(), keyCursor_.end(), fill.begin());
-  for (int32_t j = 0; j < count; ++j) keyEntries_[fill[keyOf[j]]++] = j;
+}
 
-  // Runs. In the ordered tally the names in the run of X follow X without a gap, so
-  // one pass finds every run's end. The open entries form a chain in which each name
-  // is in the run of the one below it; so when a name is in the run of the top it is
-  // in the runs of all of them, and when it is not, the top's run ends here.
-  runEnd_.assign(count, count);
-  std::vector<int32_t>& open = keyOf;  // reused as the stack of open entries
-  open.clear();
+// Runs. In the ordered tally the names in the run of X follow X without a gap, so one
+// pass finds every run's end. The open entries form a chain in which each name is in
+// the run of the one below it; so when a name is in the run of the top it is in the
+// runs of all of them, and when it is not, the top's run ends here.
+void TPartsTable::State::FindRuns() {
+  const int32_t count = tally_.NListN;
+  std::vector<int32_t> open;
   for (int32_t k = 0; k < count; ++k) {
-    while (!open.empty() && !InRunOf(tally.NList[k].nam, tally.NList[open.back()].nam)) {
-      runEnd_[open.back()] = k;
+    while (!open.empty() && !InRunOf(tally_.NList[k].nam, tally_.NList[open.back()].nam)) {
+      entries_[open.back()].runEnd = k;
       open.pop_back();
     }
     open.push_back(k);
   }
+}
 
-  nextUnplaced_.resize(static_cast<size_t>(count) + 1);
-  for (int32_t j = 0; j < count; ++j) nextUnplaced_[j] = tally.NList[j].flg ? j : j + 1;
-  nextUnplaced_[count] = count;
+TPartsTable::State::State(TNameTally& tally, TableWriter& out)
+    : tally_(tally), out_(out), entries_(static_cast<size_t>(tally.NListN) + 1) {
+  const int32_t count = tally.NListN;
+  entries_[count] = {count, count, 0, kNoEntry};
+
+  // The keys: casing the names is most of this, so for a large tally the upper half's
+  // are made on a second core meanwhile.
+  constexpr int32_t kAlone = 16384;  // below this a thread costs more than it saves
+  const bool beside = count >= kAlone;
+  const int32_t half = beside ? count / 2 : count;
+  std::vector<uint64_t> hashes(count);
+  std::array<std::u16string, 2> records;
+  if (beside) {
+    RunBeside([&] { MakeKeys(half, count, records[1], hashes); },
+              [&] { MakeKeys(0, half, records[0], hashes); });
+  } else {
+    MakeKeys(0, count, records[0], hashes);
+  }
+
+  // The table of keys, each key's entries chained in order; the runs meanwhile.
+  auto table = [&] {
+    std::vector<int32_t> lastOfKey(count, kNoEntry);  // by the key's first entry
+    keys_.Build(records, hashes, [&](int32_t first, int32_t j) {
+      int32_t& last = lastOfKey[first];
+      entries_[last == kNoEntry ? first : last].sameKey = j;
+      last = j;
+    });
+  };
+  if (beside) {
+    RunBeside([&] { FindRuns(); }, table);
+  } else {
+    table();
+    FindRuns();
+  }
 }
 
 int32_t TPartsTable::State::NextUnplaced(int32_t from) {
-  auto& next = nextUnplaced_;
-  while (next[from] != from) {
-    next[from] = next[next[from]];
-    from = next[from];
+  while (entries_[from].next != from) {
+    int32_t& next = entries_[from].next;
+    next = entries_[next].next;
+    from = next;
   }
   return from;
 }
 
 void TPartsTable::State::Place(int32_t j) {
   tally_.NList[j].flg = false;
-  nextUnplaced_[j] = j + 1;
+  entries_[j].next = j + 1;
 }
 
 int32_t TPartsTable::State::TakeFirstMatch(std::u16string_view key, uint64_t hash) {
-  const int32_t k = keys_.FindHashed(key, hash);
-  if (k == TNameIndex::kNone) return -1;
-  int32_t& cursor = keyCursor_[k];
-  while (cursor < keyStart_[k + 1] && !tally_.NList[keyEntries_[cursor]].flg) ++cursor;
-  return cursor < keyStart_[k + 1] ? keyEntries_[cursor] : -1;
+  const uint32_t record = keys_.Find(key, hash);
+  if (record == TKeyTable::kNoRecord) return kNoEntry;
+  int32_t j = keys_.NumberAt(record);
+  while (j != kNoEntry && !Unwritten(j)) j = entries_[j].sameKey;
+  keys_.SetNumber(record, j);
+  return j;
 }
 
 void TPartsTable::State::PutGroup(int32_t j, int32_t variantMissing) {
   variants_.clear();
-  int32_t groupCount = tally_.NList[j].n;
-  for (int32_t k = NextUnplaced(j + 1); k < runEnd_[j]; k = NextUnplaced(k + 1)) {
+  int32_t groupCount = entries_[j].n;
+  const int32_t runEnd = entries_[j].runEnd;
+  for (int32_t k = NextUnplaced(j + 1); k < runEnd; k = NextUnplaced(k + 1)) {
     variants_.push_back(k);
-    groupCount = AddCount(groupCount, tally_.NList[k].n);
+    groupCount = AddCount(groupCount, entries_[k].n);
   }
   out_.Count(groupCount);
   out_.EndLine();
 
   if (!variants_.empty()) {
     auto variantRow = [&](int32_t k) {
-      const TNList& entry = tally_.NList[k];
-      out_.Variant(entry.nam);
+      out_.Variant(tally_.NList[k].nam);
       out_.Missing(variantMissing);
-      out_.Count(entry.n);
+      out_.Count(entries_[k].n);
       out_.EndLine();
     };
     variantRow(j);
@@ -842,16 +987,23 @@ void TPartsTable::State::PutGroup(int32_t j, int32_t variantMissing) {
 }
 
 void TPartsTable::State::PutSpecList(const TSpecList& list) {
-  // Lookups scattered over a large index wait for memory: the slot of a line some
-  // lines ahead is fetched meanwhile.
-  constexpr size_t kAhead = 8;
+  // A line's lookup reads three places scattered over megabytes: its key's slot, the
+  // key's record, and the entry the record names. Each is fetched some lines ahead,
+  // the next one a few lines later, once the read it needs has likely arrived.
+  constexpr size_t kSlotAhead = 12, kRecordAhead = 8, kEntryAhead = 4;
   const auto& cut = list.lines_;
+  const size_t lines = cut.size();
   bool first = true;
-  for (size_t r = 0; r < cut.size(); ++r) {
-    if (r + kAhead < cut.size()) keys_.PrefetchSlot(cut[r + kAhead].hash);
+  for (size_t r = 0; r < lines; ++r) {
+    if (r + kSlotAhead < lines) keys_.PrefetchSlot(cut[r + kSlotAhead].hash);
+    if (r + kRecordAhead < lines) keys_.PrefetchRecord(cut[r + kRecordAhead].hash);
+    if (r + kEntryAhead < lines) {
+      const int32_t likely = keys_.LikelyNumber(cut[r + kEntryAhead].hash);
+      if (likely != kNoEntry) TNameIndex::PrefetchAt(&entries_[likely]);
+    }
     const TSpecList::Line& line = cut[r];
     const int32_t j = TakeFirstMatch(list.KeyOf(line), line.hash);
-    if (j < 0) continue;
+    if (j == kNoEntry) continue;
 
     if (first) {
       for (const auto& title : list.header_) out_.Text(title);
