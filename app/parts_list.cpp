@@ -113,75 +113,75 @@ class LinesWriter final : public TableWriter {
   std::u16string line_;
 };
 
-// AppendUtf8 of text, with its ASCII runs (part numbers, sizes, most of a table)
-// copied without the conversion's per-unit steps. Runs end at ASCII units, which
-// never split a surrogate pair.
-void AppendCellUtf8(std::u16string_view text, std::string& out) {
-  const size_t size = text.size();
-  for (size_t i = 0; i < size;) {
-    size_t ascii = i;
-    while (ascii < size && text[ascii] < 0x80) ++ascii;
-    if (ascii > i) {
-      const size_t at = out.size();
-      out.resize(at + (ascii - i));
-      for (size_t k = i; k < ascii; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
-    }
-    size_t other = ascii;
-    while (other < size && text[other] >= 0x80) ++other;
-    if (other > ascii) AppendUtf8(text.substr(ascii, other - ascii), out);
-    i = other;
-  }
-}
-
 // The table as the clipboard text (every line followed by CR LF) in UTF-8, all in
-// one string: the cells are converted as they are written. Quotes, tabs and the
-// variant mark never pair with a surrogate, so converting cell by cell gives the
-// bytes that converting each whole line would.
+// one string: the cells are converted as they are written, straight into the text's
+// bytes. Quotes, tabs and the variant mark never pair with a surrogate, so converting
+// cell by cell gives the bytes that converting each whole line would.
+//
+// While it writes, the text holds room past what is written; Finish gives the text
+// its size.
 class Utf8Writer final : public TableWriter {
  public:
-  explicit Utf8Writer(std::string& text) : text_(text) {}
+  explicit Utf8Writer(std::string& text) : text_(text), size_(text.size()), lineStart_(size_) {}
   void Text(std::u16string_view text) override {
-    NextCell();
-    text_.push_back('"');
-    Escaped(text);
-    text_.push_back('"');
+    char* out = CellRoom(text.size());
+    *out++ = '"';
+    out = Escaped(text, out);
+    *out++ = '"';
+    Wrote(out);
   }
   void Variant(std::u16string_view name) override {
-    NextCell();
-    text_ += "\"\xE3\x80\x80\xEF\xBC\x88";  // the quote, then U+3000 U+FF08
-    Escaped(name);
-    text_.push_back('"');
+    char* out = CellRoom(name.size() + kVariantMark.size());
+    out = Put(out, "\"\xE3\x80\x80\xEF\xBC\x88");  // the quote, then U+3000 U+FF08
+    out = Escaped(name, out);
+    *out++ = '"';
+    Wrote(out);
   }
   void Count(int32_t n) override {
-    NextCell();
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    text_.append(digits, end);
+    char* out = CellRoom(0);
+    Wrote(std::to_chars(out, out + kDigitsRoom, n).ptr);
   }
   void EndLine() override {
-    text_ += "\r\n";
-    lineStart_ = text_.size();
+    Wrote(Put(Room(2), "\r\n"));
+    lineStart_ = size_;
   }
   void FileEnd() override {
-    text_ += "\xE3\x80\x80\r\n";
-    lineStart_ = text_.size();
+    Wrote(Put(Room(5), "\xE3\x80\x80\r\n"));
+    lineStart_ = size_;
   }
+  void Finish() { text_.resize(size_); }
 
  private:
-  void NextCell() {
-    if (text_.size() != lineStart_) text_.push_back('\t');
+  static constexpr size_t kDigitsRoom = 16;  // an int32_t's digits and sign, and more
+  // Room for a cell of units code units and its tab, quotes and digits, the tab
+  // written when the cell is not the line's first.
+  char* CellRoom(size_t units) {
+    char* out = Room(2 * kUtf8PerUnit * units + kDigitsRoom);  // a unit, or a quote doubled
+    if (size_ != lineStart_) *out++ = '\t';
+    return out;
   }
-  // text with each double quote doubled, as AppendEscaped does.
-  void Escaped(std::u16string_view text) {
+  char* Room(size_t bytes) {
+    if (text_.size() - size_ < bytes) text_.resize(std::max(2 * text_.size(), size_ + bytes));
+    return text_.data() + size_;
+  }
+  void Wrote(const char* end) { size_ = static_cast<size_t>(end - text_.data()); }
+  template <size_t kSize>
+  static char* Put(char* out, const char (&bytes)[kSize]) {
+    return std::copy_n(bytes, kSize - 1, out);
+  }
+  // text in UTF-8 with each double quote doubled, as AppendEscaped does.
+  static char* Escaped(std::u16string_view text, char* out) {
     for (size_t quote = text.find(u'"'); quote != text.npos; quote = text.find(u'"')) {
-      AppendCellUtf8(text.substr(0, quote + 1), text_);
-      text_.push_back('"');
+      out = EncodeUtf8(text.substr(0, quote + 1), out);
+      *out++ = '"';
       text.remove_prefix(quote + 1);
     }
-    AppendCellUtf8(text, text_);
+    return EncodeUtf8(text, out);
   }
+
   std::string& text_;
-  size_t lineStart_ = text_.size();
+  size_t size_;       // the bytes written; the text's bytes past them are room
+  size_t lineStart_;  // where the line being written starts
 };
 
 // Entries in use of one of the model's arrays.
@@ -1185,6 +1185,7 @@ std::string BuildClipboardUtf8(TNameTally& tally, std::vector<TSpecList> lists,
     list = TSpecList();  // its rows are written: nothing of it is needed any more
   }
   state.PutRestTable();
+  writer.Finish();
   return text;
 }
 
