@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -91,8 +95,30 @@ std::u16string UpperLocale(std::u16string_view text) {
 }
 
 void UpperLocale(std::u16string_view text, std::u16string& out) {
-  out.assign(text);
-  for (char16_t& c : out) c = UpperUnit(c);
+  out.resize(text.size());
+  const char16_t* const from = text.data();
+  char16_t* const to = out.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // The mapping is one unit at a time, so any run of units may be mapped at once:
+  // eight at a time where all eight are ASCII, in which UpperUnit takes a to z down
+  // by 32 and keeps the rest.
+  const __m128i zero = _mm_setzero_si128();
+  for (; text.size() - i >= 8; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    if (_mm_movemask_epi8(ascii) != 0xFFFF) {
+      for (size_t k = i; k < i + 8; ++k) to[k] = UpperUnit(from[k]);
+      continue;
+    }
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16('a' - 1)),
+                                        _mm_cmplt_epi16(units, _mm_set1_epi16('z' + 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_sub_epi16(units, _mm_and_si128(lower, _mm_set1_epi16(32))));
+  }
+#endif
+  for (; i < text.size(); ++i) to[i] = UpperUnit(from[i]);
 }
 
 char16_t DecimalSeparator() {
