@@ -14,6 +14,10 @@
 #include <thread>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/page_array.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
@@ -226,7 +230,7 @@ void RunBeside(Aside aside, Here here) {
 // names hold no blank; they go to the casing as they are.
 class TKeyMaker {
  public:
-  void Into(std::u16string_view name, std::u16string& key) {
+  const std::u16string& Into(std::u16string_view name, std::u16string& key) {
     const auto blank = [](char16_t c) { return c <= 0x20 || c == kIdeographicSpace; };
     if (std::any_of(name.begin(), name.end(), blank)) {
       stripped_.clear();
@@ -240,6 +244,7 @@ class TKeyMaker {
     } else {
       platform::UpperLocale(name, key);
     }
+    return key;
   }
 
  private:
@@ -1013,7 +1018,7 @@ void TPartsTable::State::PutSpecList(const TSpecList& list) {
     }
     // The line's own fields, as many as there are columns, and "-" for the rest.
     int32_t cells = 0;
-    splitter_.Split(list.TextOf(line), [&](std::u16string_view cell) {
+    splitter_.SplitCut(list.TextOf(line), [&](std::u16string_view cell) {
       if (cells == list.columns_) return false;
       out_.Text(cell);
       return ++cells < list.columns_;
@@ -1053,6 +1058,30 @@ TPartsTable::~TPartsTable() = default;
 
 // --- spec lists -------------------------------------------------------------------
 
+namespace {
+
+// Where the line that starts at p ends: at the first line break or NUL (the rules of
+// ForEachLine, util/textfile.h) at or after p, or at end. Eight units at a time where
+// SSE2 is there.
+const char16_t* LineStop(const char16_t* p, const char16_t* const end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16('\r'), lf = _mm_set1_epi16('\n');
+  const __m128i textEnd = _mm_set1_epi16(static_cast<short>(kTextEnd));
+  for (; end - p >= 8; p += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
+                     _mm_cmpeq_epi16(units, textEnd));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask != 0) return p + __builtin_ctz(mask) / 2;
+  }
+#endif
+  while (p < end && !IsLineBreak(*p) && *p != kTextEnd) ++p;
+  return p;
+}
+
+}  // namespace
+
 // What cutting a spec list's lines needs besides the list: the splitter and the
 // key maker with their buffers, and the key being made.
 struct TSpecList::Cutter {
@@ -1061,44 +1090,60 @@ struct TSpecList::Cutter {
   std::u16string key;
 };
 
-void TSpecList::CutLine(size_t index, Span at, Cutter& cutter) {
-  const std::u16string_view line = std::u16string_view(text_).substr(at.begin, at.size);
+void TSpecList::CutLine(size_t index, uint32_t begin, uint32_t size, Cutter& cutter) {
+  const std::u16string_view line(text_.data() + begin, size);
   if (index == 0) {
     // The header's fields; the columns written are at most the fields the array holds.
-    const int32_t fields = cutter.splitter.Split(line, [&](std::u16string_view field) {
+    const int32_t fields = cutter.splitter.SplitCut(line, [&](std::u16string_view field) {
       if (header_.size() < static_cast<size_t>(kFieldSlots)) header_.emplace_back(field);
     });
     columns_ = std::min(fields, kFieldSlots);
   }
-  if (line.empty()) return;
   // A line of blanks and control characters has no first field: it matches nothing.
-  bool first = false;
-  cutter.splitter.Split(line, [&](std::u16string_view field) {
-    cutter.keys.Into(field, cutter.key);
-    first = true;
+  cutter.splitter.SplitCut(line, [&](std::u16string_view field) {
+    const std::u16string& key = cutter.keys.Into(field, cutter.key);
+    Line cut{begin,
+             0,
+             static_cast<uint32_t>(key.size()),
+             static_cast<uint16_t>(size),
+             false,
+             TNameIndex::Hash(key)};
+    // A key that reads as its field stands in the line (no blank in it, nothing to
+    // upper-case) shares the line's text.
+    const std::less_equal<> atOrBefore;
+    if (key == field && atOrBefore(line.data(), field.data()) &&
+        atOrBefore(field.data() + field.size(), line.data() + line.size())) {
+      cut.key = static_cast<uint32_t>(field.data() - text_.data());
+      cut.keyInText = true;
+    } else {
+      if (keys_.size() + key.size() > UINT32_MAX) throw std::length_error("spec list too large");
+      cut.key = static_cast<uint32_t>(keys_.size());
+      keys_ += key;
+    }
+    lines_.push_back(cut);
     return false;  // only the first field is needed here
   });
-  if (!first) return;
-  if (keys_.size() + cutter.key.size() > UINT32_MAX) throw std::length_error("spec list too large");
-  lines_.push_back({at,
-                    {static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(cutter.key.size())},
-                    TNameIndex::Hash(cutter.key)});
-  keys_ += cutter.key;
 }
 
 TSpecList TSpecList::Cut(std::span<const std::u16string> lines) {
   TSpecList list;
   list.ok_ = true;
+  // Each line as the file's text would give it: its first kSpecLineMax units, up to a
+  // NUL (which ends a file's text, and each line split into fields).
+  const auto cutLine = [](const std::u16string& line) {
+    const std::u16string_view first = std::u16string_view(line).substr(0, kSpecLineMax);
+    return first.substr(0, first.find(static_cast<char16_t>(kTextEnd)));
+  };
   size_t units = 0;
-  for (const auto& line : lines) units += std::min(line.size(), kSpecLineMax);
+  for (const auto& line : lines) units += cutLine(line).size();
   if (units > UINT32_MAX) throw std::length_error("spec list too large");
   list.text_.reserve(units);  // the lines' views into it stay where they are
   Cutter cutter;
   for (size_t index = 0; index < lines.size(); ++index) {
-    const std::u16string_view line = std::u16string_view(lines[index]).substr(0, kSpecLineMax);
-    const Span at{static_cast<uint32_t>(list.text_.size()), static_cast<uint32_t>(line.size())};
+    const std::u16string_view line = cutLine(lines[index]);
+    const auto begin = static_cast<uint32_t>(list.text_.size());
     list.text_.append(line);
-    list.CutLine(index, at, cutter);
+    list.CutLine(index, begin, static_cast<uint32_t>(line.size()), cutter);
   }
   return list;
 }
@@ -1115,13 +1160,20 @@ TSpecList TSpecList::Load(std::u16string_view path) {
   }
   if (list.text_.size() > UINT32_MAX) throw std::length_error("spec list too large");
   list.ok_ = true;
+  // The lines as ForEachLine cuts them, each cut once it is found.
   Cutter cutter;
   size_t index = 0;
-  ForEachLine(list.text_, [&](std::u16string_view line) {
-    const auto begin = static_cast<uint32_t>(line.data() - list.text_.data());
-    const auto size = static_cast<uint32_t>(std::min(line.size(), kSpecLineMax));
-    list.CutLine(index++, {begin, size}, cutter);
-  });
+  const char16_t* const begin = list.text_.data();
+  const char16_t* const end = begin + list.text_.size();
+  for (const char16_t* p = begin; p < end;) {
+    const char16_t* const stop = LineStop(p, end);
+    const bool last = stop == end || *stop == kTextEnd;
+    if (stop == p && last) break;  // the text ends where a line would start
+    list.CutLine(index++, static_cast<uint32_t>(p - begin),
+                 static_cast<uint32_t>(std::min<size_t>(stop - p, kSpecLineMax)), cutter);
+    if (last) break;
+    p = stop + (*stop == u'\r' && stop + 1 < end && stop[1] == u'\n' ? 2 : 1);
+  }
   return list;
 }
 

@@ -82,10 +82,15 @@ void Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
   const size_t size = utf8.size();
   size_t i = 0;
   while (i < size) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead >= 0x80) {
+      i = DecodeSequence(utf8, i, at);
+      continue;
+    }
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: the ASCII ones before the first other byte are widened
-    // at once (all sixteen are written; the room holds them, and the units past the
-    // ASCII ones are written over next).
+    // From an ASCII byte on, sixteen bytes at a time: the ASCII ones before the first
+    // other byte are widened at once (all sixteen are written; the room holds them,
+    // and the units past the ASCII ones are written over next).
     if (size - i >= 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + i));
       const __m128i zero = _mm_setzero_si128();
@@ -95,16 +100,11 @@ void Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
       const size_t ascii = other == 0 ? 16 : static_cast<size_t>(__builtin_ctz(other));
       i += ascii;
       at += ascii;
-      if (ascii == 16) continue;
+      continue;
     }
 #endif
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      *at++ = lead;
-      ++i;
-    } else {
-      i = DecodeSequence(utf8, i, at);
-    }
+    *at++ = lead;
+    ++i;
   }
   out.resize(static_cast<size_t>(at - begin));
 }

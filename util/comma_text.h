@@ -26,6 +26,12 @@ class TCommaSplitter {
   // doubled quote) throws std::bad_alloc.
   template <typename Take>
   int32_t Split(std::u16string_view text, Take&& take) {
+    const size_t nul = text.find(u'\0');
+    return SplitCut(nul == std::u16string_view::npos ? text : text.substr(0, nul), take);
+  }
+  // The same for a text already cut at its first NUL: one that holds none.
+  template <typename Take>
+  int32_t SplitCut(std::u16string_view text, Take&& take) {
     const auto hand = [&](std::u16string_view field) {
       if constexpr (std::is_same_v<decltype(take(field)), bool>) {
         return take(field);
@@ -34,8 +40,6 @@ class TCommaSplitter {
         return true;
       }
     };
-    const size_t nul = text.find(u'\0');
-    if (nul != std::u16string_view::npos) text = text.substr(0, nul);
     const size_t size = text.size();
     const auto isBlank = [](char16_t c) { return c >= 1 && c <= 32; };
     const auto skipBlanks = [&](size_t i) {
