@@ -59,14 +59,18 @@ TEST(AnsiCodePage, ReplacesWhatItCannotConvertAndReadsOn) {
 // text maps as its units do one by one, whatever runs they stand in.
 TEST(UpperLocale, MapsATextAsItsUnitsOneByOne) {
   std::mt19937 random(1252);
+  // Letters of the scripts it maps, and the units at the edges of those it keeps.
   const char16_t others[] = {u'\u00DF', u'\u00E9', u'\u00F7', u'\u00FF', u'\u0131', u'\u0149',
-                             u'\u017E', u'\u03C2', u'\u0450', u'\uFF41', u'\uFF5A', u'\u3042'};
+                             u'\u017E', u'\u03C2', u'\u0450', u'\u045F', u'\u0460', u'\u3042',
+                             u'\uFF40', u'\uFF41', u'\uFF5A', u'\uFF5B', u'\uFFFF', u'\u0080'};
   std::u16string reused = u"left over";
   for (int i = 0; i < 20000; ++i) {
     std::u16string text;
     for (auto n = random() % 40; n > 0; --n) {
-      text += random() % 8 != 0 ? static_cast<char16_t>(random() % 0x80)
-                                : others[random() % std::size(others)];
+      const auto kind = random() % 8;
+      text += kind < 5   ? static_cast<char16_t>(random() % 0x80)
+              : kind < 7 ? others[random() % std::size(others)]
+                         : static_cast<char16_t>(random() % 0x10000);
     }
     std::u16string unitByUnit;
     for (const char16_t c : text) unitByUnit += platform::UpperLocale(std::u16string_view(&c, 1));

@@ -131,6 +131,7 @@ TEST(UpperText, MapsLettersAndKeepsEverythingElse) {
       {u"\u00F7\u00DF\u00FF", u"\u00F7\u00DF\u0178"},  // sign and sharp s stay
       {u"\u03B1\u03C9", u"\u0391\u03A9"},  // Greek
       {u"\u0430\u044F", u"\u0410\u042F"},  // Cyrillic
+      {u"\u0450\u045F\u0460", u"\u0400\u040F\u0460"},
   };
   for (const auto& c : cases) {
     const std::u16string upper = UpperText(c.text);
