@@ -78,8 +78,13 @@ class TableWriter {
     for (int32_t k = 0; k < cells; ++k) Text(kMissingCell);
   }
 
- protected:
-  ~TableWriter() = default;
+  // A writer of the same form for a piece of the table, written meanwhile on another
+  // thread, whole lines only, and then appended to this one (Append). None when the
+  // form takes its lines one after the other only.
+  virtual std::unique_ptr<TableWriter> NewPiece() { return nullptr; }
+  virtual void Append(TableWriter& piece) { (void)piece; }
+
+  virtual ~TableWriter() = default;
 };
 
 // The table as lines of UTF-16, one string each (the window's and TPartsTable's form).
@@ -122,11 +127,10 @@ class LinesWriter final : public TableWriter {
 // bytes. Quotes, tabs and the variant mark never pair with a surrogate, so converting
 // cell by cell gives the bytes that converting each whole line would.
 //
-// While it writes, the text holds room past what is written; Finish gives the text
-// its size.
+// While it writes, the text holds room past what is written; Take gives the text its
+// size.
 class Utf8Writer final : public TableWriter {
  public:
-  explicit Utf8Writer(std::string& text) : text_(text), size_(text.size()), lineStart_(size_) {}
   void Text(std::u16string_view text) override {
     char* out = CellRoom(text.size());
     *out++ = '"';
@@ -153,7 +157,18 @@ class Utf8Writer final : public TableWriter {
     Wrote(Put(Room(5), "\xE3\x80\x80\r\n"));
     lineStart_ = size_;
   }
-  void Finish() { text_.resize(size_); }
+  std::unique_ptr<TableWriter> NewPiece() override { return std::make_unique<Utf8Writer>(); }
+  void Append(TableWriter& piece) override {
+    const auto& written = static_cast<const Utf8Writer&>(piece);
+    Wrote(std::copy_n(written.text_.data(), written.size_, Room(written.size_)));
+    lineStart_ = size_;
+  }
+  // The text written, with its size.
+  std::string Take() {
+    text_.resize(size_);
+    size_ = lineStart_ = 0;
+    return std::move(text_);
+  }
 
  private:
   static constexpr size_t kDigitsRoom = 16;  // an int32_t's digits and sign, and more
@@ -183,9 +198,9 @@ class Utf8Writer final : public TableWriter {
     return EncodeUtf8(text, out);
   }
 
-  std::string& text_;
-  size_t size_;       // the bytes written; the text's bytes past them are room
-  size_t lineStart_;  // where the line being written starts
+  std::string text_;
+  size_t size_ = 0;       // the bytes written; the text's bytes past them are room
+  size_t lineStart_ = 0;  // where the line being written starts
 };
 
 // Entries in use of one of the model's arrays.
@@ -858,17 +873,34 @@ class TPartsTable::State {
   int32_t TakeFirstMatch(std::u16string_view key, uint64_t hash);
   int32_t NextUnplaced(int32_t from);
   void Place(int32_t j);
-  // Ends the row of entry j, whose cells but the count are written, with its group
-  // count and writes its variants' rows when it has any, each with variantMissing
-  // cells "-" before its count.
-  void PutGroup(int32_t j, int32_t variantMissing);
+
+  // The rows of a spec list, or of the rest table, are first decided one by one (each
+  // decision places entries, on which the next depends) and then written, a large
+  // table in two halves on two cores where the writer's form allows. A row decided:
+  // its spec line (kNoLine in the rest table), its entry, its group count, and its
+  // variants' rows, variants_[the row before's variantsEnd .. variantsEnd): none, or
+  // the entry and then the unwritten entries of its run.
+  static constexpr uint32_t kNoLine = UINT32_MAX;
+  struct Row {
+    uint32_t line;
+    int32_t entry;
+    int32_t groupCount;
+    uint32_t variantsEnd;
+  };
+  // Decides the row of entry j (for the spec line line) and places it and its variants.
+  void Decide(uint32_t line, int32_t j);
+  // Writes the rows decided, under the list's header and with its file-end line, or
+  // under the rest table's header when list is null.
+  void WriteRows(const TSpecList* list);
+  void WriteRow(size_t k, const TSpecList* list, TableWriter& out, TCommaSplitter& splitter) const;
 
   TNameTally& tally_;
   TableWriter& out_;
   TKeyTable keys_;             // the distinct match keys, numbered by their first unwritten entry
   TPageArray<Entry> entries_;  // size N + 1; entry N is the end marker
-  std::vector<int32_t> variants_;  // scratch: the unwritten entries of the current run
-  TCommaSplitter splitter_;        // a spec line's cells
+  std::vector<Row> rows_;      // the rows decided and not yet written
+  std::vector<int32_t> variants_;
+  TCommaSplitter splitter_;  // a spec line's cells
 };
 
 // The records of the keys of entries from .. to - 1, their hashes, and their entries.
@@ -964,31 +996,77 @@ int32_t TPartsTable::State::TakeFirstMatch(std::u16string_view key, uint64_t has
   return j;
 }
 
-void TPartsTable::State::PutGroup(int32_t j, int32_t variantMissing) {
-  variants_.clear();
+void TPartsTable::State::Decide(uint32_t line, int32_t j) {
+  const size_t first = variants_.size();
+  variants_.push_back(j);
   int32_t groupCount = entries_[j].n;
   const int32_t runEnd = entries_[j].runEnd;
   for (int32_t k = NextUnplaced(j + 1); k < runEnd; k = NextUnplaced(k + 1)) {
     variants_.push_back(k);
     groupCount = AddCount(groupCount, entries_[k].n);
   }
-  out_.Count(groupCount);
-  out_.EndLine();
-
-  if (!variants_.empty()) {
-    auto variantRow = [&](int32_t k) {
-      out_.Variant(tally_.NList[k].nam);
-      out_.Missing(variantMissing);
-      out_.Count(entries_[k].n);
-      out_.EndLine();
-    };
-    variantRow(j);
-    for (int32_t k : variants_) {
-      variantRow(k);
-      Place(k);
-    }
-  }
+  if (variants_.size() == first + 1) variants_.pop_back();  // no variant: no variant rows
+  for (size_t v = first; v < variants_.size(); ++v) Place(variants_[v]);
   Place(j);
+  rows_.push_back({line, j, groupCount, static_cast<uint32_t>(variants_.size())});
+}
+
+void TPartsTable::State::WriteRow(size_t k, const TSpecList* list, TableWriter& out,
+                                  TCommaSplitter& splitter) const {
+  const Row& row = rows_[k];
+  int32_t variantMissing = 0;
+  if (list == nullptr) {
+    out.Text(tally_.NList[row.entry].nam);
+  } else {
+    // The line's own fields, as many as there are columns, and "-" for the rest.
+    const int32_t columns = list->columns_;
+    int32_t cells = 0;
+    splitter.SplitCut(list->TextOf(list->lines_[row.line]), [&](std::u16string_view cell) {
+      if (cells == columns) return false;
+      out.Text(cell);
+      return ++cells < columns;
+    });
+    out.Missing(columns - cells);
+    variantMissing = std::max(columns - 1, 0);
+  }
+  out.Count(row.groupCount);
+  out.EndLine();
+  for (uint32_t v = k == 0 ? 0 : rows_[k - 1].variantsEnd; v < row.variantsEnd; ++v) {
+    const int32_t entry = variants_[v];
+    out.Variant(tally_.NList[entry].nam);
+    out.Missing(variantMissing);
+    out.Count(entries_[entry].n);
+    out.EndLine();
+  }
+}
+
+void TPartsTable::State::WriteRows(const TSpecList* list) {
+  const auto write = [&](size_t from, size_t to, TableWriter& out, TCommaSplitter& splitter) {
+    if (from == 0) {
+      if (list == nullptr) {
+        out.Text(kNameTitle);
+      } else {
+        for (const auto& title : list->header_) out.Text(title);
+      }
+      out.Text(kCountTitle);
+      out.EndLine();
+    }
+    for (size_t k = from; k < to; ++k) WriteRow(k, list, out, splitter);
+    if (to == rows_.size() && list != nullptr) out.FileEnd();
+  };
+  constexpr size_t kRowsAlone = 4096;  // below this a thread costs more than it saves
+  std::unique_ptr<TableWriter> piece = rows_.size() < kRowsAlone ? nullptr : out_.NewPiece();
+  if (piece == nullptr) {
+    write(0, rows_.size(), out_, splitter_);
+  } else {
+    const size_t half = rows_.size() / 2;
+    TCommaSplitter splitter;
+    RunBeside([&] { write(half, rows_.size(), *piece, splitter); },
+              [&] { write(0, half, out_, splitter_); });
+    out_.Append(*piece);
+  }
+  rows_.clear();
+  variants_.clear();
 }
 
 void TPartsTable::State::PutSpecList(const TSpecList& list) {
@@ -998,7 +1076,6 @@ void TPartsTable::State::PutSpecList(const TSpecList& list) {
   constexpr size_t kSlotAhead = 12, kRecordAhead = 8, kEntryAhead = 4;
   const auto& cut = list.lines_;
   const size_t lines = cut.size();
-  bool first = true;
   for (size_t r = 0; r < lines; ++r) {
     if (r + kSlotAhead < lines) keys_.PrefetchSlot(cut[r + kSlotAhead].hash);
     if (r + kRecordAhead < lines) keys_.PrefetchRecord(cut[r + kRecordAhead].hash);
@@ -1008,40 +1085,15 @@ void TPartsTable::State::PutSpecList(const TSpecList& list) {
     }
     const TSpecList::Line& line = cut[r];
     const int32_t j = TakeFirstMatch(list.KeyOf(line), line.hash);
-    if (j == kNoEntry) continue;
-
-    if (first) {
-      for (const auto& title : list.header_) out_.Text(title);
-      out_.Text(kCountTitle);
-      out_.EndLine();
-      first = false;
-    }
-    // The line's own fields, as many as there are columns, and "-" for the rest.
-    int32_t cells = 0;
-    splitter_.SplitCut(list.TextOf(line), [&](std::u16string_view cell) {
-      if (cells == list.columns_) return false;
-      out_.Text(cell);
-      return ++cells < list.columns_;
-    });
-    out_.Missing(list.columns_ - cells);
-    PutGroup(j, std::max(list.columns_ - 1, 0));
+    if (j != kNoEntry) Decide(static_cast<uint32_t>(r), j);
   }
-  if (!first) out_.FileEnd();
+  if (!rows_.empty()) WriteRows(&list);
 }
 
 void TPartsTable::State::PutRestTable() {
-  bool first = true;
   const int32_t count = tally_.NListN;
-  for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) {
-    if (first) {
-      out_.Text(kNameTitle);
-      out_.Text(kCountTitle);
-      out_.EndLine();
-      first = false;
-    }
-    out_.Text(tally_.NList[j].nam);
-    PutGroup(j, 0);
-  }
+  for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) Decide(kNoLine, j);
+  if (!rows_.empty()) WriteRows(nullptr);
 }
 
 // The lines' writer and the builder; the writer fills the table's lines_.
@@ -1225,8 +1277,7 @@ std::vector<std::u16string> BuildPartsTable(TNameTally& tally, std::span<const T
 
 std::string BuildClipboardUtf8(TNameTally& tally, std::vector<TSpecList> lists,
                                std::vector<std::u16string>* unreadable) {
-  std::string text;
-  Utf8Writer writer(text);
+  Utf8Writer writer;
   TPartsTable::State state(tally, writer);
   for (TSpecList& list : lists) {
     if (list.ok()) {
@@ -1237,8 +1288,7 @@ std::string BuildClipboardUtf8(TNameTally& tally, std::vector<TSpecList> lists,
     list = TSpecList();  // its rows are written: nothing of it is needed any more
   }
   state.PutRestTable();
-  writer.Finish();
-  return text;
+  return writer.Take();
 }
 
 }  // namespace k482
