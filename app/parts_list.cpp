@@ -855,7 +855,11 @@ class TPartsTable::State {
  public:
   State(TNameTally& tally, TableWriter& out);
 
-  void PutSpecList(const TSpecList& list);
+  // The rows of a spec list. When it is the last one (lastList), the table of keys is
+  // given back before they are written: no later line is matched.
+  void PutSpecList(const TSpecList& list, bool lastList = false);
+  // The rows of the entries still unwritten; it leaves none, so the table of keys is
+  // given back first.
   void PutRestTable();
 
  private:
@@ -1069,7 +1073,7 @@ void TPartsTable::State::WriteRows(const TSpecList* list) {
   variants_.clear();
 }
 
-void TPartsTable::State::PutSpecList(const TSpecList& list) {
+void TPartsTable::State::PutSpecList(const TSpecList& list, bool lastList) {
   // A line's lookup reads three places scattered over megabytes: its key's slot, the
   // key's record, and the entry the record names. Each is fetched some lines ahead,
   // the next one a few lines later, once the read it needs has likely arrived.
@@ -1087,10 +1091,12 @@ void TPartsTable::State::PutSpecList(const TSpecList& list) {
     const int32_t j = TakeFirstMatch(list.KeyOf(line), line.hash);
     if (j != kNoEntry) Decide(static_cast<uint32_t>(r), j);
   }
+  if (lastList) keys_ = TKeyTable();
   if (!rows_.empty()) WriteRows(&list);
 }
 
 void TPartsTable::State::PutRestTable() {
+  keys_ = TKeyTable();
   const int32_t count = tally_.NListN;
   for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) Decide(kNoLine, j);
   if (!rows_.empty()) WriteRows(nullptr);
@@ -1210,6 +1216,13 @@ TSpecList TSpecList::Load(std::u16string_view path) {
     if (!platform::ReadWholeFile(path, bytes)) return list;
     list.text_ = DecodeText(bytes);
   }
+  // The decoding's room is a unit for each byte: a text of characters of several
+  // bytes each (most of a Japanese one) would leave much of it unused for as long as
+  // the list lives. (A copy, not shrink_to_fit, which would take memory running out
+  // for nothing.)
+  if (list.text_.capacity() - list.text_.size() > list.text_.size() / 8) {
+    list.text_ = std::u16string(list.text_);
+  }
   if (list.text_.size() > UINT32_MAX) throw std::length_error("spec list too large");
   list.ok_ = true;
   // The lines as ForEachLine cuts them, each cut once it is found.
@@ -1279,9 +1292,12 @@ std::string BuildClipboardUtf8(TNameTally& tally, std::vector<TSpecList> lists,
                                std::vector<std::u16string>* unreadable) {
   Utf8Writer writer;
   TPartsTable::State state(tally, writer);
+  const auto lastOk =
+      std::find_if(lists.rbegin(), lists.rend(), [](const TSpecList& list) { return list.ok(); });
+  const TSpecList* const last = lastOk == lists.rend() ? nullptr : &*lastOk;
   for (TSpecList& list : lists) {
     if (list.ok()) {
-      state.PutSpecList(list);
+      state.PutSpecList(list, &list == last);
     } else if (unreadable != nullptr) {
       unreadable->push_back(list.path());
     }
