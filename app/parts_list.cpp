@@ -172,10 +172,11 @@ class Utf8Writer final : public TableWriter {
 
  private:
   static constexpr size_t kDigitsRoom = 16;  // an int32_t's digits and sign, and more
-  // Room for a cell of units code units and its tab, quotes and digits, the tab
-  // written when the cell is not the line's first.
+  // Room for a cell of units code units (a quote doubled takes two bytes, less than
+  // kUtf8PerUnit) and its tab, quotes and digits, the tab written when the cell is not
+  // the line's first.
   char* CellRoom(size_t units) {
-    char* out = Room(2 * kUtf8PerUnit * units + kDigitsRoom);  // a unit, or a quote doubled
+    char* out = Room(kUtf8PerUnit * units + kDigitsRoom);
     if (size_ != lineStart_) *out++ = '\t';
     return out;
   }
@@ -725,6 +726,8 @@ class TKeyTable {
   static constexpr uint32_t kNoRecord = UINT32_MAX;
   static constexpr int32_t kNoNumber = -1;
 
+  // The code units of the record of a key of this many.
+  static size_t RecordUnits(size_t keyUnits) { return kHeaderUnits + keyUnits; }
   // Appends the record of key, with its first number, to records.
   static void AppendRecord(std::u16string& records, std::u16string_view key, int32_t number) {
     const Header header{number, static_cast<uint32_t>(key.size())};
@@ -912,7 +915,7 @@ void TPartsTable::State::MakeKeys(int32_t from, int32_t to, std::u16string& reco
                                   std::span<uint64_t> hashes) {
   const int32_t count = tally_.NListN;
   size_t units = 0;  // the records' room: a key is as long as its name, or shorter
-  for (int32_t j = from; j < to; ++j) units += tally_.NList[j].nam.size() + 4;
+  for (int32_t j = from; j < to; ++j) units += TKeyTable::RecordUnits(tally_.NList[j].nam.size());
   records.reserve(units);
   TKeyMaker keys;
   std::u16string key;
