@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -13,6 +14,11 @@
 #include <thread>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "app/page_array.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
 #include "util/comma_text.h"
@@ -72,8 +78,13 @@ class TableWriter {
     for (int32_t k = 0; k < cells; ++k) Text(kMissingCell);
   }
 
- protected:
-  ~TableWriter() = default;
+  // A writer of the same form for a piece of the table, written meanwhile on another
+  // thread, whole lines only, and then appended to this one (Append). None when the
+  // form takes its lines one after the other only.
+  virtual std::unique_ptr<TableWriter> NewPiece() { return nullptr; }
+  virtual void Append(TableWriter& piece) { (void)piece; }
+
+  virtual ~TableWriter() = default;
 };
 
 // The table as lines of UTF-16, one string each (the window's and TPartsTable's form).
@@ -111,75 +122,86 @@ class LinesWriter final : public TableWriter {
   std::u16string line_;
 };
 
-// AppendUtf8 of text, with its ASCII runs (part numbers, sizes, most of a table)
-// copied without the conversion's per-unit steps. Runs end at ASCII units, which
-// never split a surrogate pair.
-void AppendCellUtf8(std::u16string_view text, std::string& out) {
-  const size_t size = text.size();
-  for (size_t i = 0; i < size;) {
-    size_t ascii = i;
-    while (ascii < size && text[ascii] < 0x80) ++ascii;
-    if (ascii > i) {
-      const size_t at = out.size();
-      out.resize(at + (ascii - i));
-      for (size_t k = i; k < ascii; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
-    }
-    size_t other = ascii;
-    while (other < size && text[other] >= 0x80) ++other;
-    if (other > ascii) AppendUtf8(text.substr(ascii, other - ascii), out);
-    i = other;
-  }
-}
-
 // The table as the clipboard text (every line followed by CR LF) in UTF-8, all in
-// one string: the cells are converted as they are written. Quotes, tabs and the
-// variant mark never pair with a surrogate, so converting cell by cell gives the
-// bytes that converting each whole line would.
+// one string: the cells are converted as they are written, straight into the text's
+// bytes. Quotes, tabs and the variant mark never pair with a surrogate, so converting
+// cell by cell gives the bytes that converting each whole line would.
+//
+// While it writes, the text holds room past what is written; Take gives the text its
+// size.
 class Utf8Writer final : public TableWriter {
  public:
-  explicit Utf8Writer(std::string& text) : text_(text) {}
   void Text(std::u16string_view text) override {
-    NextCell();
-    text_.push_back('"');
-    Escaped(text);
-    text_.push_back('"');
+    char* out = CellRoom(text.size());
+    *out++ = '"';
+    out = Escaped(text, out);
+    *out++ = '"';
+    Wrote(out);
   }
   void Variant(std::u16string_view name) override {
-    NextCell();
-    text_ += "\"\xE3\x80\x80\xEF\xBC\x88";  // the quote, then U+3000 U+FF08
-    Escaped(name);
-    text_.push_back('"');
+    char* out = CellRoom(name.size() + kVariantMark.size());
+    out = Put(out, "\"\xE3\x80\x80\xEF\xBC\x88");  // the quote, then U+3000 U+FF08
+    out = Escaped(name, out);
+    *out++ = '"';
+    Wrote(out);
   }
   void Count(int32_t n) override {
-    NextCell();
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    text_.append(digits, end);
+    char* out = CellRoom(0);
+    Wrote(std::to_chars(out, out + kDigitsRoom, n).ptr);
   }
   void EndLine() override {
-    text_ += "\r\n";
-    lineStart_ = text_.size();
+    Wrote(Put(Room(2), "\r\n"));
+    lineStart_ = size_;
   }
   void FileEnd() override {
-    text_ += "\xE3\x80\x80\r\n";
-    lineStart_ = text_.size();
+    Wrote(Put(Room(5), "\xE3\x80\x80\r\n"));
+    lineStart_ = size_;
+  }
+  std::unique_ptr<TableWriter> NewPiece() override { return std::make_unique<Utf8Writer>(); }
+  void Append(TableWriter& piece) override {
+    const auto& written = static_cast<const Utf8Writer&>(piece);
+    Wrote(std::copy_n(written.text_.data(), written.size_, Room(written.size_)));
+    lineStart_ = size_;
+  }
+  // The text written, with its size.
+  std::string Take() {
+    text_.resize(size_);
+    size_ = lineStart_ = 0;
+    return std::move(text_);
   }
 
  private:
-  void NextCell() {
-    if (text_.size() != lineStart_) text_.push_back('\t');
+  static constexpr size_t kDigitsRoom = 16;  // an int32_t's digits and sign, and more
+  // Room for a cell of units code units (a quote doubled takes two bytes, less than
+  // kUtf8PerUnit) and its tab, quotes and digits, the tab written when the cell is not
+  // the line's first.
+  char* CellRoom(size_t units) {
+    char* out = Room(kUtf8PerUnit * units + kDigitsRoom);
+    if (size_ != lineStart_) *out++ = '\t';
+    return out;
   }
-  // text with each double quote doubled, as AppendEscaped does.
-  void Escaped(std::u16string_view text) {
+  char* Room(size_t bytes) {
+    if (text_.size() - size_ < bytes) text_.resize(std::max(2 * text_.size(), size_ + bytes));
+    return text_.data() + size_;
+  }
+  void Wrote(const char* end) { size_ = static_cast<size_t>(end - text_.data()); }
+  template <size_t kSize>
+  static char* Put(char* out, const char (&bytes)[kSize]) {
+    return std::copy_n(bytes, kSize - 1, out);
+  }
+  // text in UTF-8 with each double quote doubled, as AppendEscaped does.
+  static char* Escaped(std::u16string_view text, char* out) {
     for (size_t quote = text.find(u'"'); quote != text.npos; quote = text.find(u'"')) {
-      AppendCellUtf8(text.substr(0, quote + 1), text_);
-      text_.push_back('"');
+      out = EncodeUtf8(text.substr(0, quote + 1), out);
+      *out++ = '"';
       text.remove_prefix(quote + 1);
     }
-    AppendCellUtf8(text, text_);
+    return EncodeUtf8(text, out);
   }
-  std::string& text_;
-  size_t lineStart_ = text_.size();
+
+  std::string text_;
+  size_t size_ = 0;       // the bytes written; the text's bytes past them are room
+  size_t lineStart_ = 0;  // where the line being written starts
 };
 
 // Entries in use of one of the model's arrays.
@@ -224,7 +246,7 @@ void RunBeside(Aside aside, Here here) {
 // names hold no blank; they go to the casing as they are.
 class TKeyMaker {
  public:
-  void Into(std::u16string_view name, std::u16string& key) {
+  const std::u16string& Into(std::u16string_view name, std::u16string& key) {
     const auto blank = [](char16_t c) { return c <= 0x20 || c == kIdeographicSpace; };
     if (std::any_of(name.begin(), name.end(), blank)) {
       stripped_.clear();
@@ -238,6 +260,7 @@ class TKeyMaker {
     } else {
       platform::UpperLocale(name, key);
     }
+    return key;
   }
 
  private:
@@ -669,203 +692,398 @@ bool InRunOf(const std::u16string& name, const std::u16string& base) {
          name.compare(0, base.size(), base) == 0;
 }
 
+// The distinct match keys of a tally, each with a number that its owner may change
+// (the parts table keeps there the first entry of the key that may still be
+// unwritten). Every key is known when the table is built, so it never grows.
+//
+// Laid out as TNameIndex is: open addressing with linear probing, at most half full; a
+// slot is eight bytes, the upper 32 bits of the key's TNameIndex::Hash above and the
+// place of the key's record + 1 below (0: a free slot); the records side by side, each
+// the number and the key's length in 32 bits, then the key. The number stands in the
+// record, beside the key it is found by, so that a lookup reads two places: the slot
+// and the record.
+class TKeyTable {
+ public:
+  static constexpr uint32_t kNoRecord = UINT32_MAX;
+  static constexpr int32_t kNoNumber = -1;
+
+  // The code units of the record of a key of this many.
+  static size_t RecordUnits(size_t keyUnits) { return kHeaderUnits + keyUnits; }
+  // Appends the record of key, with its first number, to records.
+  static void AppendRecord(std::u16string& records, std::u16string_view key, int32_t number) {
+    const Header header{number, static_cast<uint32_t>(key.size())};
+    records.append(kHeaderUnits, u'\0');
+    std::memcpy(records.data() + records.size() - kHeaderUnits, &header, sizeof header);
+    records.append(key);
+  }
+
+  // The table of the records that parts hold one after the other, hashes[i] being the
+  // hash of the i-th record's key. Only the first record of each key enters the table;
+  // for every later one, repeated(the first one's number, the later one's) is called.
+  template <typename Repeated>
+  void Build(std::span<const std::u16string> parts, std::span<const uint64_t> hashes,
+             Repeated repeated) {
+    size_t units = 0;
+    for (const auto& part : parts) units += part.size();
+    // Places count in 32 bits, less the free mark and kNoRecord.
+    if (units >= UINT32_MAX - 1) throw std::length_error("match keys too long");
+    records_ = TPageArray<char16_t>(units);
+    size_t at = 0;
+    for (const auto& part : parts) {
+      std::copy(part.begin(), part.end(), records_.data() + at);
+      at += part.size();
+    }
+    size_t slotCount = kMinSlots;
+    while (slotCount < 2 * (hashes.size() + 1)) slotCount *= 2;
+    slots_ = TPageArray<uint64_t>(slotCount);
+    std::fill_n(slots_.data(), slotCount, uint64_t{0});
+    mask_ = slotCount - 1;
+
+    // The records come in order; their slots, scattered over the table, are fetched
+    // some records ahead.
+    constexpr size_t kAhead = 16;
+    size_t place = 0;
+    for (size_t i = 0; i < hashes.size(); ++i) {
+      if (i + kAhead < hashes.size()) PrefetchSlot(hashes[i + kAhead]);
+      const auto record = static_cast<uint32_t>(place);
+      const Header header = HeaderAt(record);
+      uint64_t& slot = slots_[SlotOf(KeyAt(record), hashes[i])];
+      if (slot == 0) {
+        slot = (hashes[i] & kTagMask) | (place + 1);
+      } else {
+        repeated(NumberAt(RecordOf(slot)), header.number);
+      }
+      place += kHeaderUnits + header.length;
+    }
+  }
+
+  // The record of key, whose TNameIndex::Hash is hash, or kNoRecord.
+  uint32_t Find(std::u16string_view key, uint64_t hash) const {
+    if (mask_ == 0) return kNoRecord;
+    const uint64_t slot = slots_[SlotOf(key, hash)];
+    return slot == 0 ? kNoRecord : RecordOf(slot);
+  }
+  int32_t NumberAt(uint32_t record) const { return HeaderAt(record).number; }
+  void SetNumber(uint32_t record, int32_t number) {
+    std::memcpy(records_.data() + record, &number, sizeof number);
+  }
+
+  // Hints for a lookup some steps ahead, in the order of its reads: the key's home
+  // slot; the record that slot points at (a read of the slot); the number in that
+  // record when the slot's tag is the key's (a read of the record), else kNoNumber.
+  void PrefetchSlot(uint64_t hash) const {
+    if (mask_ != 0) TNameIndex::PrefetchAt(slots_.data() + (hash & mask_));
+  }
+  void PrefetchRecord(uint64_t hash) const {
+    if (mask_ == 0) return;
+    const uint64_t slot = slots_[hash & mask_];
+    if (slot != 0) TNameIndex::PrefetchAt(records_.data() + RecordOf(slot));
+  }
+  int32_t LikelyNumber(uint64_t hash) const {
+    if (mask_ == 0) return kNoNumber;
+    const uint64_t slot = slots_[hash & mask_];
+    if (slot == 0 || (slot & kTagMask) != (hash & kTagMask)) return kNoNumber;
+    return NumberAt(RecordOf(slot));
+  }
+
+ private:
+  static constexpr uint64_t kPlaceMask = 0xFFFFFFFFu;
+  static constexpr uint64_t kTagMask = ~kPlaceMask;
+  static constexpr size_t kMinSlots = 1024;
+  struct Header {
+    int32_t number;
+    uint32_t length;
+  };
+  static constexpr size_t kHeaderUnits = sizeof(Header) / sizeof(char16_t);
+
+  static uint32_t RecordOf(uint64_t slot) { return static_cast<uint32_t>((slot & kPlaceMask) - 1); }
+  Header HeaderAt(uint32_t record) const {
+    Header header;
+    std::memcpy(&header, records_.data() + record, sizeof header);
+    return header;
+  }
+  std::u16string_view KeyAt(uint32_t record) const {
+    return std::u16string_view(records_.data() + record + kHeaderUnits, HeaderAt(record).length);
+  }
+
+  // The slot of key, or the free slot where it would go.
+  size_t SlotOf(std::u16string_view key, uint64_t hash) const {
+    const uint64_t tag = hash & kTagMask;
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) return i;
+      if ((slot & kTagMask) == tag && KeyAt(RecordOf(slot)) == key) return i;
+    }
+  }
+
+  TPageArray<uint64_t> slots_;
+  size_t mask_ = 0;  // the slots less one; 0 before the table is built
+  TPageArray<char16_t> records_;
+};
+
 }  // namespace
 
 // The table's builder, writing through a TableWriter. The simple algorithms scan the
 // tally for every spec line and every run; here each question is answered from an
 // index built once:
-// - the entries of each match key, ascending, found through the index of keys; a
-//   cursor per key passes entries already written (flg only ever goes from true to
-//   false, so the first unwritten entry of a key never moves back);
+// - the entries of each match key, ascending, chained from the key's record in the
+//   table of keys, which points at the first of them that may be unwritten (flg only
+//   ever goes from true to false, so the first unwritten entry of a key never moves
+//   back);
 // - the end of every entry's run, from one pass over the ordered names;
 // - skip links over written entries (path-halving), so that the variants of a run
 //   are found without passing written entries again.
+// What a line's lookup and its group need of an entry lies in one small record of it,
+// so that a spec line costs few reads scattered over the memory.
 class TPartsTable::State {
  public:
   State(TNameTally& tally, TableWriter& out);
 
-  void PutSpecList(const TSpecList& list);
+  // The rows of a spec list. When it is the last one (lastList), the table of keys is
+  // given back before they are written: no later line is matched.
+  void PutSpecList(const TSpecList& list, bool lastList = false);
+  // The rows of the entries still unwritten; it leaves none, so the table of keys is
+  // given back first.
   void PutRestTable();
 
  private:
+  static constexpr int32_t kNoEntry = TKeyTable::kNoNumber;
+  struct Entry {
+    int32_t next;     // the entry itself while unwritten, else a skip link towards the next one
+    int32_t runEnd;   // the run of the entry is the entries after it up to runEnd - 1
+    int32_t n;        // the tally's n
+    int32_t sameKey;  // the next entry of the same match key, or kNoEntry
+  };
+
+  void MakeKeys(int32_t from, int32_t to, std::u16string& records, std::span<uint64_t> hashes);
+  void FindRuns();
+  bool Unwritten(int32_t j) const { return entries_[j].next == j; }
   int32_t TakeFirstMatch(std::u16string_view key, uint64_t hash);
   int32_t NextUnplaced(int32_t from);
   void Place(int32_t j);
-  // Ends the row of entry j, whose cells but the count are written, with its group
-  // count and writes its variants' rows when it has any, each with variantMissing
-  // cells "-" before its count.
-  void PutGroup(int32_t j, int32_t variantMissing);
+
+  // The rows of a spec list, or of the rest table, are first decided one by one (each
+  // decision places entries, on which the next depends) and then written, a large
+  // table in two halves on two cores where the writer's form allows. A row decided:
+  // its spec line (kNoLine in the rest table), its entry, its group count, and its
+  // variants' rows, variants_[the row before's variantsEnd .. variantsEnd): none, or
+  // the entry and then the unwritten entries of its run.
+  static constexpr uint32_t kNoLine = UINT32_MAX;
+  struct Row {
+    uint32_t line;
+    int32_t entry;
+    int32_t groupCount;
+    uint32_t variantsEnd;
+  };
+  // Decides the row of entry j (for the spec line line) and places it and its variants.
+  void Decide(uint32_t line, int32_t j);
+  // Writes the rows decided, under the list's header and with its file-end line, or
+  // under the rest table's header when list is null.
+  void WriteRows(const TSpecList* list);
+  void WriteRow(size_t k, const TSpecList* list, TableWriter& out, TCommaSplitter& splitter) const;
 
   TNameTally& tally_;
   TableWriter& out_;
-  TNameIndex keys_;                // the distinct match keys, numbered by key id
-  std::vector<int32_t> keyStart_;  // entries of key k: keyEntries_[keyStart_[k] .. keyStart_[k+1])
-  std::vector<int32_t> keyEntries_;
-  std::vector<int32_t> keyCursor_;     // index into keyEntries_
-  std::vector<int32_t> runEnd_;        // the run of entry j is j + 1 .. runEnd_[j] - 1
-  std::vector<int32_t> nextUnplaced_;  // size N + 1; N is the end marker
-  std::vector<int32_t> variants_;      // scratch: the unwritten entries of the current run
-  TCommaSplitter splitter_;            // a spec line's cells
+  TKeyTable keys_;             // the distinct match keys, numbered by their first unwritten entry
+  TPageArray<Entry> entries_;  // size N + 1; entry N is the end marker
+  std::vector<Row> rows_;      // the rows decided and not yet written
+  std::vector<int32_t> variants_;
+  TCommaSplitter splitter_;  // a spec line's cells
 };
 
-TPartsTable::State::State(TNameTally& tally, TableWriter& out) : tally_(tally), out_(out) {
-  const int32_t count = tally.NListN;
-
-  // Key ids in order of first appearance, then the entries grouped by key. Casing the
-  // names is most of this: for a large tally the upper half's keys are made on a
-  // second thread meanwhile.
-  std::vector<int32_t> keyOf(count);
-  std::vector<int32_t> sizes;
-  keys_.Reserve(count);
-  sizes.reserve(count);
-  auto addKey = [&](int32_t j, const std::u16string& key) {
-    keyOf[j] = keys_.Add(key);
-    sizes.resize(keys_.Count());
-    ++sizes[keyOf[j]];
-  };
-  constexpr int32_t kKeysAlone = 16384;  // below this a thread costs more than it saves
-  const int32_t half = count < kKeysAlone ? count : count / 2;
-  std::vector<std::u16string> upperKeys(count - half);
-  auto upperHalf = [&] {
-    TKeyMaker keys;
-    for (int32_t j = half; j < count; ++j) keys.Into(tally.NList[j].nam, upperKeys[j - half]);
-  };
-  auto lowerHalf = [&] {
-    TKeyMaker keys;
-    std::u16string key;
-    for (int32_t j = 0; j < half; ++j) {
-      keys.Into(tally.NList[j].nam, key);
-      addKey(j, key);
-    }
-  };
-  if (half < count) {
-    RunBeside(upperHalf, lowerHalf);
-  } else {
-    lowerHalf();
+// The records of the keys of entries from .. to - 1, their hashes, and their entries.
+void TPartsTable::State::MakeKeys(int32_t from, int32_t to, std::u16string& records,
+                                  std::span<uint64_t> hashes) {
+  const int32_t count = tally_.NListN;
+  size_t units = 0;  // the records' room: a key is as long as its name, or shorter
+  for (int32_t j = from; j < to; ++j) units += TKeyTable::RecordUnits(tally_.NList[j].nam.size());
+  records.reserve(units);
+  TKeyMaker keys;
+  std::u16string key;
+  for (int32_t j = from; j < to; ++j) {
+    const TNList& entry = tally_.NList[j];
+    keys.Into(entry.nam, key);
+    hashes[j] = TNameIndex::Hash(key);
+    TKeyTable::AppendRecord(records, key, j);
+    entries_[j] = {entry.flg ? j : j + 1, count, entry.n, kNoEntry};
   }
-  for (int32_t j = half; j < count; ++j) addKey(j, upperKeys[j - half]);
-  std::vector<std::u16string>().swap(upperKeys);
-  keyStart_.assign(sizes.size() + 1, 0);
-  for (size_t k = 0; k < sizes.size(); ++k) keyStart_[k + 1] = keyStart_[k] + sizes[k];
-  keyCursor_.assign(keyStart_.begin(), keyStart_.end() - 1);
-  keyEntries_.resize(count);
-  std::vector<int32_t>& fill = sizes;  // reused: where the next entry of each key goes
-  std::copy(keyCursor_.begin(), keyCursor_.end(), fill.begin());
-  for (int32_t j = 0; j < count; ++j) keyEntries_[fill[keyOf[j]]++] = j;
+}
 
-  // Runs. In the ordered tally the names in the run of X follow X without a gap, so
-  // one pass finds every run's end. The open entries form a chain in which each name
-  // is in the run of the one below it; so when a name is in the run of the top it is
-  // in the runs of all of them, and when it is not, the top's run ends here.
-  runEnd_.assign(count, count);
-  std::vector<int32_t>& open = keyOf;  // reused as the stack of open entries
-  open.clear();
+// Runs. In the ordered tally the names in the run of X follow X without a gap, so one
+// pass finds every run's end. The open entries form a chain in which each name is in
+// the run of the one below it; so when a name is in the run of the top it is in the
+// runs of all of them, and when it is not, the top's run ends here.
+void TPartsTable::State::FindRuns() {
+  const int32_t count = tally_.NListN;
+  std::vector<int32_t> open;
   for (int32_t k = 0; k < count; ++k) {
-    while (!open.empty() && !InRunOf(tally.NList[k].nam, tally.NList[open.back()].nam)) {
-      runEnd_[open.back()] = k;
+    while (!open.empty() && !InRunOf(tally_.NList[k].nam, tally_.NList[open.back()].nam)) {
+      entries_[open.back()].runEnd = k;
       open.pop_back();
     }
     open.push_back(k);
   }
+}
 
-  nextUnplaced_.resize(static_cast<size_t>(count) + 1);
-  for (int32_t j = 0; j < count; ++j) nextUnplaced_[j] = tally.NList[j].flg ? j : j + 1;
-  nextUnplaced_[count] = count;
+TPartsTable::State::State(TNameTally& tally, TableWriter& out)
+    : tally_(tally), out_(out), entries_(static_cast<size_t>(tally.NListN) + 1) {
+  const int32_t count = tally.NListN;
+  entries_[count] = {count, count, 0, kNoEntry};
+
+  // The keys: casing the names is most of this, so for a large tally the upper half's
+  // are made on a second core meanwhile.
+  constexpr int32_t kAlone = 16384;  // below this a thread costs more than it saves
+  const bool beside = count >= kAlone;
+  const int32_t half = beside ? count / 2 : count;
+  std::vector<uint64_t> hashes(count);
+  std::array<std::u16string, 2> records;
+  if (beside) {
+    RunBeside([&] { MakeKeys(half, count, records[1], hashes); },
+              [&] { MakeKeys(0, half, records[0], hashes); });
+  } else {
+    MakeKeys(0, count, records[0], hashes);
+  }
+
+  // The table of keys, each key's entries chained in order; the runs meanwhile.
+  auto table = [&] {
+    std::vector<int32_t> lastOfKey(count, kNoEntry);  // by the key's first entry
+    keys_.Build(records, hashes, [&](int32_t first, int32_t j) {
+      int32_t& last = lastOfKey[first];
+      entries_[last == kNoEntry ? first : last].sameKey = j;
+      last = j;
+    });
+  };
+  if (beside) {
+    RunBeside([&] { FindRuns(); }, table);
+  } else {
+    table();
+    FindRuns();
+  }
 }
 
 int32_t TPartsTable::State::NextUnplaced(int32_t from) {
-  auto& next = nextUnplaced_;
-  while (next[from] != from) {
-    next[from] = next[next[from]];
-    from = next[from];
+  while (entries_[from].next != from) {
+    int32_t& next = entries_[from].next;
+    next = entries_[next].next;
+    from = next;
   }
   return from;
 }
 
 void TPartsTable::State::Place(int32_t j) {
   tally_.NList[j].flg = false;
-  nextUnplaced_[j] = j + 1;
+  entries_[j].next = j + 1;
 }
 
 int32_t TPartsTable::State::TakeFirstMatch(std::u16string_view key, uint64_t hash) {
-  const int32_t k = keys_.FindHashed(key, hash);
-  if (k == TNameIndex::kNone) return -1;
-  int32_t& cursor = keyCursor_[k];
-  while (cursor < keyStart_[k + 1] && !tally_.NList[keyEntries_[cursor]].flg) ++cursor;
-  return cursor < keyStart_[k + 1] ? keyEntries_[cursor] : -1;
+  const uint32_t record = keys_.Find(key, hash);
+  if (record == TKeyTable::kNoRecord) return kNoEntry;
+  int32_t j = keys_.NumberAt(record);
+  while (j != kNoEntry && !Unwritten(j)) j = entries_[j].sameKey;
+  keys_.SetNumber(record, j);
+  return j;
 }
 
-void TPartsTable::State::PutGroup(int32_t j, int32_t variantMissing) {
-  variants_.clear();
-  int32_t groupCount = tally_.NList[j].n;
-  for (int32_t k = NextUnplaced(j + 1); k < runEnd_[j]; k = NextUnplaced(k + 1)) {
+void TPartsTable::State::Decide(uint32_t line, int32_t j) {
+  const size_t first = variants_.size();
+  variants_.push_back(j);
+  int32_t groupCount = entries_[j].n;
+  const int32_t runEnd = entries_[j].runEnd;
+  for (int32_t k = NextUnplaced(j + 1); k < runEnd; k = NextUnplaced(k + 1)) {
     variants_.push_back(k);
-    groupCount = AddCount(groupCount, tally_.NList[k].n);
+    groupCount = AddCount(groupCount, entries_[k].n);
   }
-  out_.Count(groupCount);
-  out_.EndLine();
-
-  if (!variants_.empty()) {
-    auto variantRow = [&](int32_t k) {
-      const TNList& entry = tally_.NList[k];
-      out_.Variant(entry.nam);
-      out_.Missing(variantMissing);
-      out_.Count(entry.n);
-      out_.EndLine();
-    };
-    variantRow(j);
-    for (int32_t k : variants_) {
-      variantRow(k);
-      Place(k);
-    }
-  }
+  if (variants_.size() == first + 1) variants_.pop_back();  // no variant: no variant rows
+  for (size_t v = first; v < variants_.size(); ++v) Place(variants_[v]);
   Place(j);
+  rows_.push_back({line, j, groupCount, static_cast<uint32_t>(variants_.size())});
 }
 
-void TPartsTable::State::PutSpecList(const TSpecList& list) {
-  // Lookups scattered over a large index wait for memory: the slot of a line some
-  // lines ahead is fetched meanwhile.
-  constexpr size_t kAhead = 8;
+void TPartsTable::State::WriteRow(size_t k, const TSpecList* list, TableWriter& out,
+                                  TCommaSplitter& splitter) const {
+  const Row& row = rows_[k];
+  int32_t variantMissing = 0;
+  if (list == nullptr) {
+    out.Text(tally_.NList[row.entry].nam);
+  } else {
+    // The line's own fields, as many as there are columns, and "-" for the rest.
+    const int32_t columns = list->columns_;
+    int32_t cells = 0;
+    splitter.SplitCut(list->TextOf(list->lines_[row.line]), [&](std::u16string_view cell) {
+      if (cells == columns) return false;
+      out.Text(cell);
+      return ++cells < columns;
+    });
+    out.Missing(columns - cells);
+    variantMissing = std::max(columns - 1, 0);
+  }
+  out.Count(row.groupCount);
+  out.EndLine();
+  for (uint32_t v = k == 0 ? 0 : rows_[k - 1].variantsEnd; v < row.variantsEnd; ++v) {
+    const int32_t entry = variants_[v];
+    out.Variant(tally_.NList[entry].nam);
+    out.Missing(variantMissing);
+    out.Count(entries_[entry].n);
+    out.EndLine();
+  }
+}
+
+void TPartsTable::State::WriteRows(const TSpecList* list) {
+  const auto write = [&](size_t from, size_t to, TableWriter& out, TCommaSplitter& splitter) {
+    if (from == 0) {
+      if (list == nullptr) {
+        out.Text(kNameTitle);
+      } else {
+        for (const auto& title : list->header_) out.Text(title);
+      }
+      out.Text(kCountTitle);
+      out.EndLine();
+    }
+    for (size_t k = from; k < to; ++k) WriteRow(k, list, out, splitter);
+    if (to == rows_.size() && list != nullptr) out.FileEnd();
+  };
+  constexpr size_t kRowsAlone = 4096;  // below this a thread costs more than it saves
+  std::unique_ptr<TableWriter> piece = rows_.size() < kRowsAlone ? nullptr : out_.NewPiece();
+  if (piece == nullptr) {
+    write(0, rows_.size(), out_, splitter_);
+  } else {
+    const size_t half = rows_.size() / 2;
+    TCommaSplitter splitter;
+    RunBeside([&] { write(half, rows_.size(), *piece, splitter); },
+              [&] { write(0, half, out_, splitter_); });
+    out_.Append(*piece);
+  }
+  rows_.clear();
+  variants_.clear();
+}
+
+void TPartsTable::State::PutSpecList(const TSpecList& list, bool lastList) {
+  // A line's lookup reads three places scattered over megabytes: its key's slot, the
+  // key's record, and the entry the record names. Each is fetched some lines ahead,
+  // the next one a few lines later, once the read it needs has likely arrived.
+  constexpr size_t kSlotAhead = 12, kRecordAhead = 8, kEntryAhead = 4;
   const auto& cut = list.lines_;
-  bool first = true;
-  for (size_t r = 0; r < cut.size(); ++r) {
-    if (r + kAhead < cut.size()) keys_.PrefetchSlot(cut[r + kAhead].hash);
+  const size_t lines = cut.size();
+  for (size_t r = 0; r < lines; ++r) {
+    if (r + kSlotAhead < lines) keys_.PrefetchSlot(cut[r + kSlotAhead].hash);
+    if (r + kRecordAhead < lines) keys_.PrefetchRecord(cut[r + kRecordAhead].hash);
+    if (r + kEntryAhead < lines) {
+      const int32_t likely = keys_.LikelyNumber(cut[r + kEntryAhead].hash);
+      if (likely != kNoEntry) TNameIndex::PrefetchAt(&entries_[likely]);
+    }
     const TSpecList::Line& line = cut[r];
     const int32_t j = TakeFirstMatch(list.KeyOf(line), line.hash);
-    if (j < 0) continue;
-
-    if (first) {
-      for (const auto& title : list.header_) out_.Text(title);
-      out_.Text(kCountTitle);
-      out_.EndLine();
-      first = false;
-    }
-    // The line's own fields, as many as there are columns, and "-" for the rest.
-    int32_t cells = 0;
-    splitter_.Split(list.TextOf(line), [&](std::u16string_view cell) {
-      if (cells == list.columns_) return false;
-      out_.Text(cell);
-      return ++cells < list.columns_;
-    });
-    out_.Missing(list.columns_ - cells);
-    PutGroup(j, std::max(list.columns_ - 1, 0));
+    if (j != kNoEntry) Decide(static_cast<uint32_t>(r), j);
   }
-  if (!first) out_.FileEnd();
+  if (lastList) keys_ = TKeyTable();
+  if (!rows_.empty()) WriteRows(&list);
 }
 
 void TPartsTable::State::PutRestTable() {
-  bool first = true;
+  keys_ = TKeyTable();
   const int32_t count = tally_.NListN;
-  for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) {
-    if (first) {
-      out_.Text(kNameTitle);
-      out_.Text(kCountTitle);
-      out_.EndLine();
-      first = false;
-    }
-    out_.Text(tally_.NList[j].nam);
-    PutGroup(j, 0);
-  }
+  for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) Decide(kNoLine, j);
+  if (!rows_.empty()) WriteRows(nullptr);
 }
 
 // The lines' writer and the builder; the writer fills the table's lines_.
@@ -882,6 +1100,30 @@ TPartsTable::~TPartsTable() = default;
 
 // --- spec lists -------------------------------------------------------------------
 
+namespace {
+
+// Where the line that starts at p ends: at the first line break or NUL (the rules of
+// ForEachLine, util/textfile.h) at or after p, or at end. Eight units at a time where
+// SSE2 is there.
+const char16_t* LineStop(const char16_t* p, const char16_t* const end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16('\r'), lf = _mm_set1_epi16('\n');
+  const __m128i textEnd = _mm_set1_epi16(static_cast<short>(kTextEnd));
+  for (; end - p >= 8; p += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
+                     _mm_cmpeq_epi16(units, textEnd));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask != 0) return p + __builtin_ctz(mask) / 2;
+  }
+#endif
+  while (p < end && !IsLineBreak(*p) && *p != kTextEnd) ++p;
+  return p;
+}
+
+}  // namespace
+
 // What cutting a spec list's lines needs besides the list: the splitter and the
 // key maker with their buffers, and the key being made.
 struct TSpecList::Cutter {
@@ -890,44 +1132,60 @@ struct TSpecList::Cutter {
   std::u16string key;
 };
 
-void TSpecList::CutLine(size_t index, Span at, Cutter& cutter) {
-  const std::u16string_view line = std::u16string_view(text_).substr(at.begin, at.size);
+void TSpecList::CutLine(size_t index, uint32_t begin, uint32_t size, Cutter& cutter) {
+  const std::u16string_view line(text_.data() + begin, size);
   if (index == 0) {
     // The header's fields; the columns written are at most the fields the array holds.
-    const int32_t fields = cutter.splitter.Split(line, [&](std::u16string_view field) {
+    const int32_t fields = cutter.splitter.SplitCut(line, [&](std::u16string_view field) {
       if (header_.size() < static_cast<size_t>(kFieldSlots)) header_.emplace_back(field);
     });
     columns_ = std::min(fields, kFieldSlots);
   }
-  if (line.empty()) return;
   // A line of blanks and control characters has no first field: it matches nothing.
-  bool first = false;
-  cutter.splitter.Split(line, [&](std::u16string_view field) {
-    cutter.keys.Into(field, cutter.key);
-    first = true;
+  cutter.splitter.SplitCut(line, [&](std::u16string_view field) {
+    const std::u16string& key = cutter.keys.Into(field, cutter.key);
+    Line cut{begin,
+             0,
+             static_cast<uint32_t>(key.size()),
+             static_cast<uint16_t>(size),
+             false,
+             TNameIndex::Hash(key)};
+    // A key that reads as its field stands in the line (no blank in it, nothing to
+    // upper-case) shares the line's text.
+    const std::less_equal<> atOrBefore;
+    if (key == field && atOrBefore(line.data(), field.data()) &&
+        atOrBefore(field.data() + field.size(), line.data() + line.size())) {
+      cut.key = static_cast<uint32_t>(field.data() - text_.data());
+      cut.keyInText = true;
+    } else {
+      if (keys_.size() + key.size() > UINT32_MAX) throw std::length_error("spec list too large");
+      cut.key = static_cast<uint32_t>(keys_.size());
+      keys_ += key;
+    }
+    lines_.push_back(cut);
     return false;  // only the first field is needed here
   });
-  if (!first) return;
-  if (keys_.size() + cutter.key.size() > UINT32_MAX) throw std::length_error("spec list too large");
-  lines_.push_back({at,
-                    {static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(cutter.key.size())},
-                    TNameIndex::Hash(cutter.key)});
-  keys_ += cutter.key;
 }
 
 TSpecList TSpecList::Cut(std::span<const std::u16string> lines) {
   TSpecList list;
   list.ok_ = true;
+  // Each line as the file's text would give it: its first kSpecLineMax units, up to a
+  // NUL (which ends a file's text, and each line split into fields).
+  const auto cutLine = [](const std::u16string& line) {
+    const std::u16string_view first = std::u16string_view(line).substr(0, kSpecLineMax);
+    return first.substr(0, first.find(static_cast<char16_t>(kTextEnd)));
+  };
   size_t units = 0;
-  for (const auto& line : lines) units += std::min(line.size(), kSpecLineMax);
+  for (const auto& line : lines) units += cutLine(line).size();
   if (units > UINT32_MAX) throw std::length_error("spec list too large");
   list.text_.reserve(units);  // the lines' views into it stay where they are
   Cutter cutter;
   for (size_t index = 0; index < lines.size(); ++index) {
-    const std::u16string_view line = std::u16string_view(lines[index]).substr(0, kSpecLineMax);
-    const Span at{static_cast<uint32_t>(list.text_.size()), static_cast<uint32_t>(line.size())};
+    const std::u16string_view line = cutLine(lines[index]);
+    const auto begin = static_cast<uint32_t>(list.text_.size());
     list.text_.append(line);
-    list.CutLine(index, at, cutter);
+    list.CutLine(index, begin, static_cast<uint32_t>(line.size()), cutter);
   }
   return list;
 }
@@ -942,15 +1200,29 @@ TSpecList TSpecList::Load(std::u16string_view path) {
     if (!platform::ReadWholeFile(path, bytes)) return list;
     list.text_ = DecodeText(bytes);
   }
+  // The decoding's room is a unit for each byte: a text of characters of several
+  // bytes each (most of a Japanese one) would leave much of it unused for as long as
+  // the list lives. (A copy, not shrink_to_fit, which would take memory running out
+  // for nothing.)
+  if (list.text_.capacity() - list.text_.size() > list.text_.size() / 8) {
+    list.text_ = std::u16string(list.text_);
+  }
   if (list.text_.size() > UINT32_MAX) throw std::length_error("spec list too large");
   list.ok_ = true;
+  // The lines as ForEachLine cuts them, each cut once it is found.
   Cutter cutter;
   size_t index = 0;
-  ForEachLine(list.text_, [&](std::u16string_view line) {
-    const auto begin = static_cast<uint32_t>(line.data() - list.text_.data());
-    const auto size = static_cast<uint32_t>(std::min(line.size(), kSpecLineMax));
-    list.CutLine(index++, {begin, size}, cutter);
-  });
+  const char16_t* const begin = list.text_.data();
+  const char16_t* const end = begin + list.text_.size();
+  for (const char16_t* p = begin; p < end;) {
+    const char16_t* const stop = LineStop(p, end);
+    const bool last = stop == end || *stop == kTextEnd;
+    if (stop == p && last) break;  // the text ends where a line would start
+    list.CutLine(index++, static_cast<uint32_t>(p - begin),
+                 static_cast<uint32_t>(std::min<size_t>(stop - p, kSpecLineMax)), cutter);
+    if (last) break;
+    p = stop + (*stop == u'\r' && stop + 1 < end && stop[1] == u'\n' ? 2 : 1);
+  }
   return list;
 }
 
@@ -1002,19 +1274,21 @@ std::vector<std::u16string> BuildPartsTable(TNameTally& tally, std::span<const T
 
 std::string BuildClipboardUtf8(TNameTally& tally, std::vector<TSpecList> lists,
                                std::vector<std::u16string>* unreadable) {
-  std::string text;
-  Utf8Writer writer(text);
+  Utf8Writer writer;
   TPartsTable::State state(tally, writer);
+  const auto lastOk =
+      std::find_if(lists.rbegin(), lists.rend(), [](const TSpecList& list) { return list.ok(); });
+  const TSpecList* const last = lastOk == lists.rend() ? nullptr : &*lastOk;
   for (TSpecList& list : lists) {
     if (list.ok()) {
-      state.PutSpecList(list);
+      state.PutSpecList(list, &list == last);
     } else if (unreadable != nullptr) {
       unreadable->push_back(list.path());
     }
     list = TSpecList();  // its rows are written: nothing of it is needed any more
   }
   state.PutRestTable();
-  return text;
+  return writer.Take();
 }
 
 }  // namespace k482

@@ -115,24 +115,26 @@ class TSpecList {
 
  private:
   friend class TPartsTable;
-  struct Span {
-    uint32_t begin = 0, size = 0;
-  };
-  // A line with a first field: where it stands in text_, and its key in keys_.
+  // A line with a first field: where it stands in text_, and its key, which stands
+  // in text_ as well when it reads as the field does there, else in keys_.
   struct Line {
-    Span text;
-    Span key;
+    uint32_t text = 0;
+    uint32_t key = 0;
+    uint32_t keySize = 0;
+    uint16_t textSize = 0;  // at most 4096
+    bool keyInText = false;
     uint64_t hash = 0;  // the key's TNameIndex::Hash
   };
   std::u16string_view TextOf(const Line& line) const {
-    return std::u16string_view(text_).substr(line.text.begin, line.text.size);
+    return std::u16string_view(text_.data() + line.text, line.textSize);
   }
   std::u16string_view KeyOf(const Line& line) const {
-    return std::u16string_view(keys_).substr(line.key.begin, line.key.size);
+    return std::u16string_view((line.keyInText ? text_ : keys_).data() + line.key, line.keySize);
   }
-  // Takes the line of index (0 for the file's first) that stands at text in text_.
+  // Takes the line of index (0 for the file's first) that stands at text_[begin ..
+  // begin + size), which holds no NUL.
   struct Cutter;
-  void CutLine(size_t index, Span text, Cutter& cutter);
+  void CutLine(size_t index, uint32_t begin, uint32_t size, Cutter& cutter);
 
   bool ok_ = false;
   std::u16string path_;

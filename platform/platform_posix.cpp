@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -61,10 +65,15 @@ bool HasNul(std::u16string_view path) {
 }
 
 // Simple upper case of one code unit for the scripts with a one-to-one mapping in
-// the basic plane; everything else (kana, ideographs, symbols) stays.
+// the basic plane; everything else (kana, ideographs, symbols) stays: every unit from
+// kFirstKept to kLastKept, and after kLastFullWidth.
+constexpr char16_t kFirstKept = 0x460;       // past Cyrillic
+constexpr char16_t kLastKept = 0xFF40;       // before the full-width small letters
+constexpr char16_t kLastFullWidth = 0xFF5A;  // full-width small z
+
 char16_t UpperUnit(char16_t c) {
   if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-  if (c < 0xE0) return c;
+  if (c < 0xE0 || (c >= kFirstKept && c <= kLastKept) || c > kLastFullWidth) return c;
   if (c <= 0xFE) return c == 0xF7 ? c : static_cast<char16_t>(c - 32);
   if (c == 0xFF) return 0x178;
   if (c >= 0x100 && c <= 0x17F) {
@@ -78,7 +87,7 @@ char16_t UpperUnit(char16_t c) {
   if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? char16_t{0x3A3} : static_cast<char16_t>(c - 32);
   if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 32);
   if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 80);
-  if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 32);
+  if (c >= kLastKept + 1) return static_cast<char16_t>(c - 32);  // full-width a to z
   return c;
 }
 
@@ -91,8 +100,39 @@ std::u16string UpperLocale(std::u16string_view text) {
 }
 
 void UpperLocale(std::u16string_view text, std::u16string& out) {
-  out.assign(text);
-  for (char16_t& c : out) c = UpperUnit(c);
+  out.resize(text.size());
+  const char16_t* const from = text.data();
+  char16_t* const to = out.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // The mapping is one unit at a time, so any run of units may be mapped at once:
+  // eight at a time where UpperUnit keeps all eight but a to z, which it takes down
+  // by 32. It keeps the rest of ASCII and every unit from kFirstKept to kLastKept,
+  // and after kLastFullWidth (kana, ideographs, symbols, half-width forms).
+  const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));  // unsigned order
+  const auto below = [&](__m128i flipped, char16_t bound) {
+    return _mm_cmplt_epi16(flipped, _mm_set1_epi16(static_cast<short>(bound ^ 0x8000)));
+  };
+  for (; text.size() - i >= 8; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i flipped = _mm_xor_si128(units, flip);
+    const __m128i kept = _mm_or_si128(
+        _mm_or_si128(below(flipped, 0x80),
+                     _mm_andnot_si128(below(flipped, kFirstKept), below(flipped, kLastKept + 1))),
+        _mm_andnot_si128(below(flipped, kLastFullWidth + 1), _mm_set1_epi16(-1)));
+    if (_mm_movemask_epi8(kept) != 0xFFFF) {
+      for (size_t k = i; k < i + 8; ++k) to[k] = UpperUnit(from[k]);
+      continue;
+    }
+    // Signed, the units from 0x8000 on are below 'a' here; all others of ASCII's
+    // letters' range are ASCII itself.
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16('a' - 1)),
+                                        _mm_cmplt_epi16(units, _mm_set1_epi16('z' + 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_sub_epi16(units, _mm_and_si128(lower, _mm_set1_epi16(32))));
+  }
+#endif
+  for (; i < text.size(); ++i) to[i] = UpperUnit(from[i]);
 }
 
 char16_t DecimalSeparator() {

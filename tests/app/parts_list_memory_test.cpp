@@ -16,6 +16,7 @@
 #include "app/parts_list.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/test_support.h"
+#include "util/myfunc.h"
 
 namespace k482 {
 namespace {
@@ -119,6 +120,48 @@ TEST(PartsListOutOfMemory, SpecListsAreNeverSkippedForIt) {
     EXPECT_GT(outOfMemory, 0);
     EXPECT_LT(n, kMostAllocations);
   }
+}
+
+// The UTF-8 text of a table large enough that its builder works on two threads: the
+// keys made in two halves, the table of keys built beside the runs, each part's rows
+// written in two halves. Memory running out anywhere, on either thread, is reported.
+TEST(PartsListOutOfMemory, LargeTableTextReportsIt) {
+  TNameTally tally;
+  std::vector<std::u16string> spec = {u"品名,数"};
+  for (int32_t i = 0; i < 20000; ++i) {
+    const std::u16string name = u"P-" + std::u16string(IntToText(i));
+    tally.AddName(name);
+    if (i % 3 == 0) tally.AddName(name + u"(M6)");
+    if (i % 2 == 0) spec.push_back(u"p- " + std::u16string(IntToText(i)) + u",1");
+  }
+  tally.SortNames();
+  const std::vector<TSpecList> lists = {TSpecList::Cut(spec)};
+  TNameTally whole = tally;
+  const std::string expected = BuildClipboardUtf8(whole, lists);
+
+  long n = 0;
+  int outOfMemory = 0;
+  for (; n < kMostAllocations; ++n) {
+    TNameTally copy = tally;
+    std::vector<TSpecList> copies = lists;
+    std::string text;
+    bool threw = false;
+    const bool failed = FailAllocation(n, [&] {
+      try {
+        text = BuildClipboardUtf8(copy, std::move(copies));
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    });
+    if (!failed) {
+      EXPECT_EQ(text, expected);
+      break;
+    }
+    ASSERT_TRUE(threw) << "allocation " << n << " failed unreported";
+    ++outOfMemory;
+  }
+  EXPECT_GT(outOfMemory, 0);
+  EXPECT_LT(n, kMostAllocations);
 }
 
 }  // namespace

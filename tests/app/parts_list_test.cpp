@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/unicode.h"
 #include "tests/support/test_support.h"
 #include "util/myfunc.h"
 
@@ -277,6 +279,38 @@ TEST(PartsTable, LargeTallyMatchesEveryLine) {
   for (const auto& l : lines) clip += U8(l) + "\r\n";
   EXPECT_EQ(lines.size(), expected.size() + 1 + (kNames - (kNames + 2) / 3));  // the rest
   EXPECT_EQ(BuildClipboardUtf8(forText, LoadSpecLists(files)), clip);
+}
+
+// The UTF-8 text is written cell by cell into room of its own, many ASCII units at
+// a time: for names and cells of any units (quotes, pairs and lone surrogates, long
+// ASCII runs, variants) it holds exactly the UTF-8 of the table's lines.
+TEST(PartsTable, Utf8TextHoldsTheLinesOfAnyUnits) {
+  const std::u16string_view pieces[] = {
+      u"\"",   u"(",      u"(M6)",     u"\U0001F600",       u"\xD800", u"\xDC01",
+      u"部品", u"\u3000", u"abcdefgh", u"ABCDEFGHIJ",       u"bo lt",  u"\u00E9",
+      u",",    u"x\"\"y", u"\u07FF",   u"0123456789abcdefg"};
+  std::mt19937 random(482);
+  for (int round = 0; round < 30; ++round) {
+    const auto name = [&] {
+      std::u16string text;
+      for (auto k = random() % 6; k > 0; --k) text += pieces[random() % std::size(pieces)];
+      return text;
+    };
+    TNameTally tally;
+    std::vector<std::u16string> spec = {u"品名," + name() + u",\"" + name() + u"\""};
+    for (int i = 0; i < 200; ++i) {
+      const std::u16string nam = name();
+      for (auto k = 1 + random() % 3; k > 0; --k) tally.AddName(nam);
+      if (random() % 3 == 0) tally.AddName(nam + u"(" + name());
+      if (random() % 2 == 0)
+        spec.push_back(TextCell(nam) + u"," + name() + u"," + TextCell(name()));
+    }
+    tally.SortNames();
+    TNameTally forText = tally;
+    const std::vector<TSpecList> lists = {TSpecList::Cut(spec)};
+    const std::string expected = Utf16ToUtf8(ClipboardText(BuildPartsTable(tally, lists)));
+    ASSERT_EQ(BuildClipboardUtf8(forText, lists), expected) << round;
+  }
 }
 
 TEST(PartsTable, WorkedExampleFromFileToClipboard) {

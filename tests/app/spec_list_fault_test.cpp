@@ -153,5 +153,67 @@ TEST(SpecListFaults, BadFilesAddOnlyWhatTheirReadableLinesSay) {
   EXPECT_TRUE(reference::BuildPartsTable(plain, files) == table);
 }
 
+// Line ends and NULs where the lines are found many units at a time: CR LF, lone CR
+// and LF, breaks at the very end and right before a NUL, a NUL at the start of a line
+// and inside one, runs of eight units and more around them. Read from a file, and
+// from lines already loaded (which may hold a NUL), the table is the plain job's.
+TEST(SpecListFaults, LinesEndAsTheTextFileSays) {
+  const std::string_view texts[] = {
+      "品名\r\nNUT\r\nbolt\r\n",
+      "品名\nNUT\rbolt\r\r\nPIN",
+      "品名\r\n\r\n\n\rNUT\r",
+      std::string_view("品名\r\nNUT\r\0bolt\r\n", 16),
+      std::string_view("品名\r\n\0NUT\r\n", 12),
+      std::string_view("品名,c\r\nNUT,abcdefghijklmnop\0bolt\r\nPIN\r\n", 37),
+      "a234567\r\nb2345678\r\nNUT,c23456789012345\n\nbolt      ,         x\r\nKEY",
+      std::string_view("0123456789abcde\r\n0123456\0", 25),
+      "\r\nNUT",
+      "\n",
+      "",
+  };
+  TempDir dir;
+  int32_t number = 0;
+  for (const std::string_view text : texts) {
+    const std::string name = "lines" + std::to_string(number++) + ".csv";
+    WriteBytes(dir.path() / name, "\xEF\xBB\xBF" + std::string(text));
+    const std::vector<std::u16string> files = {dir.File(name)};
+
+    reference::Tally plain;
+    for (const std::u16string_view nam : {u"BOLT", u"BOLT", u"BOLT(M6)", u"NUT", u"NUT", u"PIN",
+                                          u"WASHER", u"SCREW", u"KEY", u"CLIP"}) {
+      reference::AddName(plain, nam);
+    }
+    reference::SortNames(plain);
+    reference::Tally plainLines = plain;
+    const std::vector<std::u16string> expected = reference::BuildPartsTable(plain, files);
+
+    TNameTally tally;
+    FillTally(tally);
+    TNameTally forText = tally;
+    EXPECT_TRUE(BuildPartsTable(tally, files) == expected) << name;
+    EXPECT_EQ(BuildClipboardUtf8(forText, LoadSpecLists(files)), test::U8(ClipboardText(expected)))
+        << name;
+
+    // The file's lines cut at its breaks only, NULs kept: each line's NUL ends it.
+    std::vector<std::u16string> lines = {u""};
+    for (const char16_t c : test::U16(text)) {
+      if (c == u'\n') {
+        lines.emplace_back();
+      } else {
+        lines.back() += c;
+      }
+    }
+    reference::Table plainTable(plainLines);
+    plainTable.PutSpecLines(lines);
+    plainTable.PutRestTable();
+    TNameTally fromLines;
+    FillTally(fromLines);
+    TPartsTable table(fromLines);
+    table.PutSpecLines(lines);
+    table.PutRestTable();
+    EXPECT_TRUE(table.Lines() == plainTable.lines) << name;
+  }
+}
+
 }  // namespace
 }  // namespace k482

@@ -3,7 +3,8 @@
 // entries before and after it carry guard texts: they must stay untouched. The
 // count must not depend on the span, the stored fields must be the first fields of
 // the text, entries at and beyond the count must keep their old texts, and the
-// fields must be those of the comma-text rules, written out here the plain way.
+// fields must be those of the comma-text rules written out the plain way
+// (tests/support/plain_split.h).
 // A split that does not end is reported by libFuzzer's timeout.
 
 #include <cstddef>
@@ -13,50 +14,12 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/plain_split.h"
 #include "util/myfunc.h"
 
 namespace {
 
 using namespace k482;
-
-bool IsBlank(char16_t c) {
-  return c >= 1 && c <= 32;
-}
-
-// The comma-text rules, one character at a time; a NUL ends the text.
-std::vector<std::u16string> PlainSplit(std::u16string_view text) {
-  const size_t nul = text.find(u'\0');
-  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
-  std::vector<std::u16string> fields;
-  size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  while (i < text.size()) {
-    std::u16string field;
-    if (text[i] == u'"') {
-      for (++i; i < text.size(); ++i) {
-        if (text[i] != u'"') {
-          field += text[i];
-        } else if (i + 1 < text.size() && text[i + 1] == u'"') {
-          field += u'"';
-          ++i;
-        } else {
-          ++i;
-          break;
-        }
-      }
-    } else {
-      for (; i < text.size() && text[i] != u',' && !IsBlank(text[i]); ++i) field += text[i];
-    }
-    fields.push_back(field);
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i < text.size() && text[i] == u',') {
-      if (i + 1 == text.size()) fields.emplace_back();
-      for (++i; i < text.size() && IsBlank(text[i]); ++i) {
-      }
-    }
-  }
-  return fields;
-}
 
 constexpr size_t kGuards = 3;
 
@@ -72,7 +35,7 @@ std::u16string Old(size_t i) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string text =
       fuzz::Latin1(std::string_view(reinterpret_cast<const char*>(data), size));
-  const std::vector<std::u16string> expected = PlainSplit(text);
+  const std::vector<std::u16string> expected = test::PlainSplit(text);
   const size_t count = expected.size();
 
   // A span with room for every field (a text of n units has at most n + 1 fields).

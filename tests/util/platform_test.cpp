@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,38 @@ TEST(AnsiCodePage, ReplacesWhatItCannotConvertAndReadsOn) {
   // Hangul has no place in code page 932.
   EXPECT_EQ(platform::EncodeAnsi(u"a\uD55Cb"), "a?b");
 }
+
+#ifndef _WIN32
+// The POSIX seam upper-cases one unit at a time (runs of ASCII many at once): any
+// text maps as its units do one by one, whatever runs they stand in.
+TEST(UpperLocale, MapsATextAsItsUnitsOneByOne) {
+  std::mt19937 random(1252);
+  // Letters of the scripts it maps, and the units at the edges of those it keeps.
+  const char16_t others[] = {u'\u00DF', u'\u00E9', u'\u00F7', u'\u00FF', u'\u0131', u'\u0149',
+                             u'\u017E', u'\u03C2', u'\u0450', u'\u045F', u'\u0460', u'\u3042',
+                             u'\uFF40', u'\uFF41', u'\uFF5A', u'\uFF5B', u'\uFFFF', u'\u0080'};
+  std::u16string reused = u"left over";
+  for (int i = 0; i < 20000; ++i) {
+    std::u16string text;
+    for (auto n = random() % 40; n > 0; --n) {
+      const auto kind = random() % 8;
+      text += kind < 5   ? static_cast<char16_t>(random() % 0x80)
+              : kind < 7 ? others[random() % std::size(others)]
+                         : static_cast<char16_t>(random() % 0x10000);
+    }
+    std::u16string unitByUnit;
+    for (const char16_t c : text) unitByUnit += platform::UpperLocale(std::u16string_view(&c, 1));
+    ASSERT_EQ(platform::UpperLocale(text), unitByUnit) << i;
+    platform::UpperLocale(text, reused);
+    ASSERT_EQ(reused, unitByUnit) << i;
+  }
+  // Units alone: ASCII letters go up, nothing else of ASCII changes.
+  for (char16_t c = 0; c < 0x80; ++c) {
+    const char16_t upper = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    EXPECT_EQ(platform::UpperLocale(std::u16string(9, c)), std::u16string(9, upper)) << int{c};
+  }
+}
+#endif
 
 TEST(DecimalSeparator, FollowsTheOverride) {
   const char16_t regional = platform::DecimalSeparator();

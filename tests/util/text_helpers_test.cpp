@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/plain_split.h"
 #include "tests/support/test_support.h"
 #include "util/myfunc.h"
 
@@ -129,8 +130,9 @@ TEST(UpperText, MapsLettersAndKeepsEverythingElse) {
       {u"ﾎﾞﾙﾄ", u"ﾎﾞﾙﾄ"},
       {u"\u00E9\u00E0", u"\u00C9\u00C0"},
       {u"\u00F7\u00DF\u00FF", u"\u00F7\u00DF\u0178"},  // sign and sharp s stay
-      {u"\u03B1\u03C9", u"\u0391\u03A9"},  // Greek
-      {u"\u0430\u044F", u"\u0410\u042F"},  // Cyrillic
+      {u"\u03B1\u03C9", u"\u0391\u03A9"},              // Greek
+      {u"\u0430\u044F", u"\u0410\u042F"},              // Cyrillic
+      {u"\u0450\u045F\u0460", u"\u0400\u040F\u0460"},
   };
   for (const auto& c : cases) {
     const std::u16string upper = UpperText(c.text);
@@ -222,6 +224,27 @@ TEST(SplitFields, AgreesWithItselfOnArbitraryInput) {
     EXPECT_EQ(narrow[2], u"untouched");
     EXPECT_EQ(narrow[3], u"untouched");
     for (size_t j = static_cast<size_t>(count); j < wide.size(); ++j) ASSERT_EQ(wide[j], u"?");
+  }
+}
+
+// Fields of every length among the units the rules react to: the splitter, which
+// passes eight units at a time inside a field, finds the fields of the rules written
+// out the plain way.
+TEST(SplitFields, AgreesWithThePlainRulesOnFieldsOfAnyLength) {
+  const char16_t stops[] = {u',', u'"', u' ', u'\t', u'\0', u'\x01', u'\x20', u'\x21', u'\u3000'};
+  std::mt19937 random(3);
+  std::array<std::u16string, 64> fields;
+  for (int i = 0; i < 20000; ++i) {
+    std::u16string text;
+    for (auto pieces = random() % 10; pieces > 0; --pieces) {
+      for (auto n = random() % 20; n > 0; --n) text += random() % 2 == 0 ? u'x' : u'部';
+      text += stops[random() % std::size(stops)];
+    }
+    const std::vector<std::u16string> expected = test::PlainSplit(text);
+    ASSERT_EQ(SplitFields(text, fields), static_cast<int32_t>(expected.size())) << U8(text);
+    for (size_t k = 0; k < expected.size() && k < fields.size(); ++k) {
+      ASSERT_EQ(fields[k], expected[k]) << U8(text) << " field " << k;
+    }
   }
 }
 

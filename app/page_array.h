@@ -1,0 +1,68 @@
+#pragma once
+// A fixed-size array of plain values that lookups reach at random. A large one is
+// aligned to and offered large pages: lookups scattered over several megabytes would
+// otherwise miss the address cache (the TLB) nearly every time, each miss a walk of
+// the page tables on top of the cache miss itself.
+//
+// Only for the library's own .cpp files: no installed header includes this one.
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace k482 {
+
+template <typename T>
+class TPageArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                "the values are written over, never constructed");
+
+ public:
+  TPageArray() = default;
+  // count values, not yet written: the owner writes each before reading it.
+  explicit TPageArray(size_t count) : count_(count), large_(count * sizeof(T) > kSmallBytes) {
+    if (count_ == 0) return;
+    data_ = static_cast<T*>(large_ ? ::operator new[](Bytes(), std::align_val_t(kLargePage))
+                                   : ::operator new[](Bytes(), std::align_val_t(alignof(T))));
+    if (large_) platform::AdviseLargePages(data_, Bytes());
+  }
+  TPageArray(const TPageArray&) = delete;
+  TPageArray& operator=(const TPageArray&) = delete;
+  TPageArray(TPageArray&& other) noexcept { Swap(other); }
+  TPageArray& operator=(TPageArray&& other) noexcept {
+    TPageArray gone(std::move(other));
+    Swap(gone);
+    return *this;
+  }
+  ~TPageArray() {
+    if (data_ == nullptr) return;
+    ::operator delete[](data_, std::align_val_t(large_ ? kLargePage : alignof(T)));
+  }
+
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  size_t size() const { return count_; }
+
+ private:
+  // The largest array not offered large pages, and their size (x86-64's 2 MiB).
+  static constexpr size_t kSmallBytes = size_t{1} << 20;
+  static constexpr size_t kLargePage = size_t{2} << 20;
+
+  size_t Bytes() const { return count_ * sizeof(T); }
+  void Swap(TPageArray& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(count_, other.count_);
+    std::swap(large_, other.large_);
+  }
+
+  T* data_ = nullptr;
+  size_t count_ = 0;
+  bool large_ = false;
+};
+
+}  // namespace k482
