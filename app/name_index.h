@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "app/page_array.h"
 
 namespace k482 {
 
@@ -37,7 +37,7 @@ class TNameIndexOf {
 
   // Forgets every name; Release gives the memory back as well.
   void Clear() {
-    slots_.Zero();
+    std::fill_n(slots_.data(), slots_.size(), uint64_t{0});
     names_.clear();
     count_ = 0;
   }
@@ -105,7 +105,7 @@ class TNameIndexOf {
 #endif
   }
   void PrefetchSlot(uint64_t hash) const {
-    if (slotCount_ != 0) PrefetchAt(slots_.At(HomeOf(hash)));
+    if (slotCount_ != 0) PrefetchAt(slots_.data() + HomeOf(hash));
   }
 
   // The id of name, or kNone; FindHashed takes the name's Hash.
@@ -173,8 +173,6 @@ class TNameIndexOf {
     uint32_t id;
     uint32_t length;
   };
-  // The largest table not offered large pages.
-  static constexpr size_t kSmallTableBytes = size_t{1} << 20;
 
   // A slot: the hash's tag above, the place of the entry + 1 below.
   Header HeaderAt(uint64_t slot) const {
@@ -247,56 +245,10 @@ class TNameIndexOf {
     return IdOf(slot);
   }
 
-  // The slot table: a large one aligned to and offered large pages, since lookups
-  // scattered over it would otherwise miss the address cache (the TLB) nearly every
-  // time. Copies copy the slots.
-  class Slots {
-   public:
-    Slots() = default;
-    explicit Slots(size_t count)
-        : count_(count),
-          large_(platform::LargePageBytes() != 0 && count * sizeof(uint64_t) > kSmallTableBytes) {
-      data_ = large_ ? static_cast<uint64_t*>(
-                           ::operator new[](Bytes(), std::align_val_t(platform::LargePageBytes())))
-                     : static_cast<uint64_t*>(::operator new[](Bytes()));
-      platform::AdviseLargePages(data_, Bytes());
-      std::fill_n(data_, count_, uint64_t{0});
-    }
-    Slots(const Slots& other) : Slots(other.count_) { std::copy_n(other.data_, count_, data_); }
-    Slots(Slots&& other) noexcept { Swap(other); }
-    Slots& operator=(Slots other) noexcept {
-      Swap(other);
-      return *this;
-    }
-    ~Slots() {
-      if (data_ == nullptr) return;
-      if (large_) {
-        ::operator delete[](data_, std::align_val_t(platform::LargePageBytes()));
-      } else {
-        ::operator delete[](data_);
-      }
-    }
-    uint64_t& operator[](size_t i) { return data_[i]; }
-    uint64_t operator[](size_t i) const { return data_[i]; }
-    const uint64_t* At(size_t i) const { return data_ + i; }
-    size_t size() const { return count_; }
-    void Zero() { std::fill_n(data_, count_, uint64_t{0}); }
-
-   private:
-    size_t Bytes() const { return count_ * sizeof(uint64_t); }
-    void Swap(Slots& other) noexcept {
-      std::swap(data_, other.data_);
-      std::swap(count_, other.count_);
-      std::swap(large_, other.large_);
-    }
-    uint64_t* data_ = nullptr;
-    size_t count_ = 0;
-    bool large_ = false;
-  };
-
   // Twice the slots, the names where they were.
   void Grow() {
     Slots grown(slotCount_ == 0 ? kMinSlots : slotCount_ * 2);
+    std::fill_n(grown.data(), grown.size(), uint64_t{0});
     const size_t mask = grown.size() - 1;
     for (size_t k = 0; k < slotCount_; ++k) {
       const uint64_t slot = slots_[k];
@@ -310,6 +262,8 @@ class TNameIndexOf {
   }
 
   using Unit = Char;
+  // The slot table lies on large pages where it is large (app/page_array.h).
+  using Slots = TPageArray<uint64_t>;
   Slots slots_;
   size_t slotCount_ = 0;  // slots_.size(), at hand
   std::basic_string<Char> names_;

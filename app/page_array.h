@@ -6,6 +6,7 @@
 //
 // Only for the library's own .cpp files: no installed header includes this one.
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -23,23 +24,24 @@ class TPageArray {
  public:
   TPageArray() = default;
   // count values, not yet written: the owner writes each before reading it.
-  explicit TPageArray(size_t count) : count_(count), large_(count * sizeof(T) > kSmallBytes) {
+  explicit TPageArray(size_t count)
+      : count_(count),
+        large_(platform::LargePageBytes() != 0 && count * sizeof(T) > kSmallBytes) {
     if (count_ == 0) return;
-    data_ = static_cast<T*>(large_ ? ::operator new[](Bytes(), std::align_val_t(kLargePage))
-                                   : ::operator new[](Bytes(), std::align_val_t(alignof(T))));
+    data_ = static_cast<T*>(::operator new[](Bytes(), Alignment()));
     if (large_) platform::AdviseLargePages(data_, Bytes());
   }
-  TPageArray(const TPageArray&) = delete;
-  TPageArray& operator=(const TPageArray&) = delete;
+  // A copy holds the same values.
+  TPageArray(const TPageArray& other) : TPageArray(other.count_) {
+    std::copy_n(other.data_, count_, data_);
+  }
   TPageArray(TPageArray&& other) noexcept { Swap(other); }
-  TPageArray& operator=(TPageArray&& other) noexcept {
-    TPageArray gone(std::move(other));
-    Swap(gone);
+  TPageArray& operator=(TPageArray other) noexcept {
+    Swap(other);
     return *this;
   }
   ~TPageArray() {
-    if (data_ == nullptr) return;
-    ::operator delete[](data_, std::align_val_t(large_ ? kLargePage : alignof(T)));
+    if (data_ != nullptr) ::operator delete[](data_, Alignment());
   }
 
   T& operator[](size_t i) { return data_[i]; }
@@ -49,11 +51,13 @@ class TPageArray {
   size_t size() const { return count_; }
 
  private:
-  // The largest array not offered large pages, and their size (x86-64's 2 MiB).
+  // The largest array not offered large pages.
   static constexpr size_t kSmallBytes = size_t{1} << 20;
-  static constexpr size_t kLargePage = size_t{2} << 20;
 
   size_t Bytes() const { return count_ * sizeof(T); }
+  std::align_val_t Alignment() const {
+    return std::align_val_t(large_ ? platform::LargePageBytes() : alignof(T));
+  }
   void Swap(TPageArray& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(count_, other.count_);
