@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/command_line.h"
+
 namespace {
 
 // Closes a handle on every way out.
@@ -46,27 +48,6 @@ class Handle {
  private:
   HANDLE handle_;
 };
-
-// One argument quoted so that the child's C runtime splits it back unchanged
-// (CommandLineToArgvW's rules: backslashes count only before a quote).
-std::wstring QuoteArg(std::wstring_view arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring_view::npos) {
-    return std::wstring(arg);
-  }
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
 
 // How often the child's peak working set is read while it runs.
 constexpr DWORD kSampleMilliseconds = 1;
@@ -87,7 +68,7 @@ int TimedRun(int argc, wchar_t** argv, bool readPeak) {
   std::wstring commandLine;
   for (int i = 0; i < argc; ++i) {
     if (i > 0) commandLine += L' ';
-    commandLine += QuoteArg(argv[i]);
+    commandLine += k482::test::QuoteArg(argv[i]);
   }
   // The child gets NUL as its standard output and this process's input and error.
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

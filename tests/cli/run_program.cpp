@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tests/support/command_line.h"
 #include "tests/support/test_support.h"
 
 #ifdef _WIN32
@@ -24,24 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 #ifdef _WIN32
-// One argument as the C runtime of the child splits it again.
-std::wstring QuoteArg(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
-
 int Spawn(const std::vector<fs::path>& argv, const fs::path& outFile, const fs::path& errFile,
           std::optional<size_t> addressSpace) {
   if (addressSpace) return -1;  // no such limit from outside here
