@@ -14,10 +14,6 @@
 #include <thread>
 #include <typeinfo>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "app/page_array.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
@@ -1100,30 +1096,6 @@ TPartsTable::~TPartsTable() = default;
 
 // --- spec lists -------------------------------------------------------------------
 
-namespace {
-
-// Where the line that starts at p ends: at the first line break or NUL (the rules of
-// ForEachLine, util/textfile.h) at or after p, or at end. Eight units at a time where
-// SSE2 is there.
-const char16_t* LineStop(const char16_t* p, const char16_t* const end) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi16('\r'), lf = _mm_set1_epi16('\n');
-  const __m128i textEnd = _mm_set1_epi16(static_cast<short>(kTextEnd));
-  for (; end - p >= 8; p += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i stop =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
-                     _mm_cmpeq_epi16(units, textEnd));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
-    if (mask != 0) return p + __builtin_ctz(mask) / 2;
-  }
-#endif
-  while (p < end && !IsLineBreak(*p) && *p != kTextEnd) ++p;
-  return p;
-}
-
-}  // namespace
-
 // What cutting a spec list's lines needs besides the list: the splitter and the
 // key maker with their buffers, and the key being made.
 struct TSpecList::Cutter {
@@ -1213,16 +1185,10 @@ TSpecList TSpecList::Load(std::u16string_view path) {
   Cutter cutter;
   size_t index = 0;
   const char16_t* const begin = list.text_.data();
-  const char16_t* const end = begin + list.text_.size();
-  for (const char16_t* p = begin; p < end;) {
-    const char16_t* const stop = LineStop(p, end);
-    const bool last = stop == end || *stop == kTextEnd;
-    if (stop == p && last) break;  // the text ends where a line would start
-    list.CutLine(index++, static_cast<uint32_t>(p - begin),
-                 static_cast<uint32_t>(std::min<size_t>(stop - p, kSpecLineMax)), cutter);
-    if (last) break;
-    p = stop + (*stop == u'\r' && stop + 1 < end && stop[1] == u'\n' ? 2 : 1);
-  }
+  ForEachLine(list.text_, [&](std::u16string_view line) {
+    list.CutLine(index++, static_cast<uint32_t>(line.data() - begin),
+                 static_cast<uint32_t>(std::min<size_t>(line.size(), kSpecLineMax)), cutter);
+  });
   return list;
 }
 

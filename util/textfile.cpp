@@ -2,10 +2,31 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/platform.h"
 #include "platform/unicode.h"
 
 namespace k482 {
+
+const char16_t* LineStop(const char16_t* p, const char16_t* const end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16('\r'), lf = _mm_set1_epi16('\n');
+  const __m128i textEnd = _mm_set1_epi16(static_cast<short>(kTextEnd));
+  for (; end - p >= 8; p += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
+                     _mm_cmpeq_epi16(units, textEnd));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask != 0) return p + __builtin_ctz(mask) / 2;
+  }
+#endif
+  while (p < end && !IsLineBreak(*p) && *p != kTextEnd) ++p;
+  return p;
+}
 
 namespace {
 

@@ -77,19 +77,25 @@ class TUnitRule {
   const std::array<bool, 256>* lead_ = nullptr;
 };
 
+// Where the line that starts at p ends: at the first line break or NUL at or after
+// p, or at end. Eight units at a time where SSE2 is there.
+const char16_t* LineStop(const char16_t* p, const char16_t* end);
+
 // Hands the lines of text to take(std::u16string_view), by the line rules above: a
 // line ends at CR LF, a lone CR or a lone LF; a break at the very end adds no empty
-// line; a NUL code unit ends the text.
+// line; a NUL code unit ends the text. Each line is handed over as soon as its end is
+// found, a view into text.
 template <typename Take>
 void ForEachLine(std::u16string_view text, Take&& take) {
-  const size_t nul = text.find(static_cast<char16_t>(kTextEnd));
-  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
-  const size_t size = text.size();
-  for (size_t start = 0; start < size;) {
-    size_t end = start;
-    while (end < size && !IsLineBreak(text[end])) ++end;
-    take(text.substr(start, end - start));
-    start = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  while (p < end) {
+    const char16_t* const stop = LineStop(p, end);
+    const bool last = stop == end || *stop == kTextEnd;
+    if (stop == p && last) break;  // the text ends where a line would start
+    take(std::u16string_view(p, static_cast<size_t>(stop - p)));
+    if (last) break;
+    p = stop + (*stop == u'\r' && stop + 1 < end && stop[1] == u'\n' ? 2 : 1);
   }
 }
 
