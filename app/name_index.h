@@ -26,6 +26,18 @@
 
 namespace k482 {
 
+// Room for `more` values after those of items, a vector that keeps growing: it grows
+// by half of its room, not twice, so that it is never more than half again as large
+// as what it holds, and a growth holds 2.5 times the values in old and new room
+// together, not 3 times.
+template <typename Items>
+void ReserveMore(Items& items, size_t more) {
+  const size_t needed = items.size() + more;
+  if (needed > items.capacity()) {
+    items.reserve(std::max(needed, items.capacity() + items.capacity() / 2));
+  }
+}
+
 template <typename Char>
 class TNameIndexOf {
  public:
@@ -44,8 +56,7 @@ class TNameIndexOf {
   void Release() {
     slots_ = Slots();
     slotCount_ = 0;
-    names_.clear();
-    names_.shrink_to_fit();
+    names_ = std::vector<Char>();
     count_ = 0;
   }
 
@@ -237,9 +248,10 @@ class TNameIndexOf {
       }
       slot = (hash & kTagMask) | (static_cast<uint64_t>(names_.size()) + 1);
       const Header header{static_cast<uint32_t>(count_), static_cast<uint32_t>(name.size())};
-      names_.append(kHeaderUnits, Char{});
+      ReserveMore(names_, kHeaderUnits + name.size());
+      names_.resize(names_.size() + kHeaderUnits);
       std::memcpy(names_.data() + names_.size() - kHeaderUnits, &header, sizeof header);
-      names_.append(name);
+      names_.insert(names_.end(), name.begin(), name.end());
       ++count_;
     }
     return IdOf(slot);
@@ -266,7 +278,7 @@ class TNameIndexOf {
   using Slots = TPageArray<uint64_t>;
   Slots slots_;
   size_t slotCount_ = 0;  // slots_.size(), at hand
-  std::basic_string<Char> names_;
+  std::vector<Char> names_;  // each name's entry: its header, then the name
   int32_t count_ = 0;
 };
 

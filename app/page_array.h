@@ -1,8 +1,12 @@
 #pragma once
-// A fixed-size array of plain values that lookups reach at random. A large one is
-// aligned to and offered large pages: lookups scattered over several megabytes would
-// otherwise miss the address cache (the TLB) nearly every time, each miss a walk of
-// the page tables on top of the cache miss itself.
+// A fixed-size array of plain values that lookups reach at random. A very large one
+// is aligned to and offered large pages: lookups scattered over tens of megabytes
+// would otherwise miss the address cache (the TLB) nearly every time, each miss a
+// walk of the page tables on top of the cache miss itself. A smaller one is not: the
+// large pages would outlive it in the heap (platform::AdviseLargePages), and each
+// later allocation that touches one of them makes all of its 2 MiB resident, which
+// for arrays of a few megabytes costs more memory than the lookups gain time (the
+// parts job at 1,000,000 entities: about 5 MB more at its peak, no faster).
 //
 // Only for the library's own .cpp files: no installed header includes this one.
 
@@ -26,7 +30,8 @@ class TPageArray {
   // count values, not yet written: the owner writes each before reading it.
   explicit TPageArray(size_t count)
       : count_(count),
-        large_(platform::LargePageBytes() != 0 && count * sizeof(T) > kSmallBytes) {
+        large_(platform::LargePageBytes() != 0 &&
+               count * sizeof(T) >= kLargePagesAtLeast * platform::LargePageBytes()) {
     if (count_ == 0) return;
     data_ = static_cast<T*>(::operator new[](Bytes(), Alignment()));
     if (large_) platform::AdviseLargePages(data_, Bytes());
@@ -51,8 +56,8 @@ class TPageArray {
   size_t size() const { return count_; }
 
  private:
-  // The largest array not offered large pages.
-  static constexpr size_t kSmallBytes = size_t{1} << 20;
+  // The smallest array offered large pages, in large pages.
+  static constexpr size_t kLargePagesAtLeast = 8;
 
   size_t Bytes() const { return count_ * sizeof(T); }
   std::align_val_t Alignment() const {

@@ -118,13 +118,15 @@ class LinesWriter final : public TableWriter {
   std::u16string line_;
 };
 
-// The table as the clipboard text (every line followed by CR LF) in UTF-8, all in
-// one string: the cells are converted as they are written, straight into the text's
-// bytes. Quotes, tabs and the variant mark never pair with a surrogate, so converting
-// cell by cell gives the bytes that converting each whole line would.
+// The table as the clipboard text (every line followed by CR LF) in UTF-8: the cells
+// are converted as they are written, straight into the text's bytes. Quotes, tabs and
+// the variant mark never pair with a surrogate, so converting cell by cell gives the
+// bytes that converting each whole line would.
 //
-// While it writes, the text holds room past what is written; Take gives the text its
-// size.
+// The bytes go into blocks, each left as it is when the next is begun: nothing
+// written is copied or zero-filled on the way, and no block is more than a cell's
+// room beyond what it holds. Take joins them into the one text, giving each block
+// back once it is copied.
 class Utf8Writer final : public TableWriter {
  public:
   void Text(std::u16string_view text) override {
@@ -147,40 +149,70 @@ class Utf8Writer final : public TableWriter {
   }
   void EndLine() override {
     Wrote(Put(Room(2), "\r\n"));
-    lineStart_ = size_;
+    lineStarts_ = true;
   }
   void FileEnd() override {
     Wrote(Put(Room(5), "\xE3\x80\x80\r\n"));
-    lineStart_ = size_;
+    lineStarts_ = true;
   }
   std::unique_ptr<TableWriter> NewPiece() override { return std::make_unique<Utf8Writer>(); }
   void Append(TableWriter& piece) override {
-    const auto& written = static_cast<const Utf8Writer&>(piece);
-    Wrote(std::copy_n(written.text_.data(), written.size_, Room(written.size_)));
-    lineStart_ = size_;
+    auto& written = static_cast<Utf8Writer&>(piece);
+    written_ += written.written_;
+    for (Block& block : written.blocks_) blocks_.push_back(std::move(block));
+    written.blocks_.clear();
+    written.written_ = 0;
+    lineStarts_ = true;
   }
-  // The text written, with its size.
+  // The text written; the writer is left empty.
   std::string Take() {
-    text_.resize(size_);
-    size_ = lineStart_ = 0;
-    return std::move(text_);
+    std::string text;
+    text.reserve(written_);
+    for (Block& block : blocks_) {
+      text.append(block.bytes.get(), block.size);
+      block = Block();
+    }
+    blocks_.clear();
+    written_ = 0;
+    lineStarts_ = true;
+    return text;
   }
 
  private:
   static constexpr size_t kDigitsRoom = 16;  // an int32_t's digits and sign, and more
+  // A block's room: from the first's to the largest, twice the one before's.
+  static constexpr size_t kFirstBlock = size_t{16} << 10;
+  static constexpr size_t kLargestBlock = size_t{1} << 20;
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;  // the bytes written; the rest is room
+    size_t room = 0;
+  };
+
   // Room for a cell of units code units (a quote doubled takes two bytes, less than
   // kUtf8PerUnit) and its tab, quotes and digits, the tab written when the cell is not
   // the line's first.
   char* CellRoom(size_t units) {
     char* out = Room(kUtf8PerUnit * units + kDigitsRoom);
-    if (size_ != lineStart_) *out++ = '\t';
+    if (!lineStarts_) *out++ = '\t';
+    lineStarts_ = false;
     return out;
   }
   char* Room(size_t bytes) {
-    if (text_.size() - size_ < bytes) text_.resize(std::max(2 * text_.size(), size_ + bytes));
-    return text_.data() + size_;
+    if (blocks_.empty() || blocks_.back().room - blocks_.back().size < bytes) {
+      const size_t before = blocks_.empty() ? 0 : blocks_.back().room;
+      const size_t room = std::max(std::clamp(2 * before, kFirstBlock, kLargestBlock), bytes);
+      blocks_.push_back({std::make_unique_for_overwrite<char[]>(room), 0, room});
+    }
+    Block& block = blocks_.back();
+    return block.bytes.get() + block.size;
   }
-  void Wrote(const char* end) { size_ = static_cast<size_t>(end - text_.data()); }
+  void Wrote(const char* end) {
+    Block& block = blocks_.back();
+    const auto size = static_cast<size_t>(end - block.bytes.get());
+    written_ += size - block.size;
+    block.size = size;
+  }
   template <size_t kSize>
   static char* Put(char* out, const char (&bytes)[kSize]) {
     return std::copy_n(bytes, kSize - 1, out);
@@ -195,9 +227,9 @@ class Utf8Writer final : public TableWriter {
     return EncodeUtf8(text, out);
   }
 
-  std::string text_;
-  size_t size_ = 0;       // the bytes written; the text's bytes past them are room
-  size_t lineStart_ = 0;  // where the line being written starts
+  std::vector<Block> blocks_;
+  size_t written_ = 0;       // the bytes of all blocks
+  bool lineStarts_ = true;   // the next cell is its line's first
 };
 
 // Entries in use of one of the model's arrays.
@@ -552,7 +584,7 @@ class TFieldTally {
     const int32_t distinct = static_cast<int32_t>(counts_.size());
     const auto nameOf = [&](int32_t id) {
       const uint32_t begin = id == 0 ? 0 : ends_[id - 1];
-      return std::u16string_view(names_).substr(begin, ends_[id] - begin);
+      return std::u16string_view(names_.data() + begin, ends_[id] - begin);
     };
     const std::vector<int32_t> order = AscendingOrder(distinct, nameOf);
     // Equal names stand together: each run of them is one entry. Where each entry
@@ -595,7 +627,8 @@ class TFieldTally {
   void Decode(std::string_view field) {
     code_.NameInto(field, name_);
     if (names_.size() + name_.size() > UINT32_MAX) throw std::length_error("names too long");
-    names_ += name_;
+    ReserveMore(names_, name_.size());
+    names_.insert(names_.end(), name_.begin(), name_.end());
     ends_.push_back(static_cast<uint32_t>(names_.size()));
   }
 
@@ -603,7 +636,7 @@ class TFieldTally {
   std::vector<int32_t> picked_;  // the fields of a batch of those kinds, when not all
   TFieldIndex fields_;           // the distinct fields, numbered as first seen
   std::vector<int32_t> counts_;  // how often each field occurs
-  std::u16string names_;         // what each reads as, side by side
+  std::vector<char16_t> names_;  // what each reads as, side by side
   std::vector<uint32_t> ends_;   // ... field id's name ending at ends_[id]
   TNameFieldCode code_;          // what the fields read as
   std::u16string name_;          // Decode's buffer
@@ -705,30 +738,23 @@ class TKeyTable {
 
   // The code units of the record of a key of this many.
   static size_t RecordUnits(size_t keyUnits) { return kHeaderUnits + keyUnits; }
-  // Appends the record of key, with its first number, to records.
-  static void AppendRecord(std::u16string& records, std::u16string_view key, int32_t number) {
+  // Writes the record of key, with its first number, at at; returns its end.
+  static char16_t* PutRecord(char16_t* at, std::u16string_view key, int32_t number) {
     const Header header{number, static_cast<uint32_t>(key.size())};
-    records.append(kHeaderUnits, u'\0');
-    std::memcpy(records.data() + records.size() - kHeaderUnits, &header, sizeof header);
-    records.append(key);
+    std::memcpy(at, &header, sizeof header);
+    return std::copy(key.begin(), key.end(), at + kHeaderUnits);
   }
 
-  // The table of the records that parts hold one after the other, hashes[i] being the
-  // hash of the i-th record's key. Only the first record of each key enters the table;
-  // for every later one, repeated(the first one's number, the later one's) is called.
+  // The table of the records that records holds, which it takes: those of each part,
+  // records[part.first .. part.second), one after the other, hashes[i] being the hash
+  // of the i-th record's key. Only the first record of each key enters the table; for
+  // every later one, repeated(the first one's number, the later one's) is called.
   template <typename Repeated>
-  void Build(std::span<const std::u16string> parts, std::span<const uint64_t> hashes,
-             Repeated repeated) {
-    size_t units = 0;
-    for (const auto& part : parts) units += part.size();
+  void Build(TPageArray<char16_t> records, std::span<const std::pair<size_t, size_t>> parts,
+             std::span<const uint64_t> hashes, Repeated repeated) {
     // Places count in 32 bits, less the free mark and kNoRecord.
-    if (units >= UINT32_MAX - 1) throw std::length_error("match keys too long");
-    records_ = TPageArray<char16_t>(units);
-    size_t at = 0;
-    for (const auto& part : parts) {
-      std::copy(part.begin(), part.end(), records_.data() + at);
-      at += part.size();
-    }
+    if (records.size() >= UINT32_MAX - 1) throw std::length_error("match keys too long");
+    records_ = std::move(records);
     size_t slotCount = kMinSlots;
     while (slotCount < 2 * (hashes.size() + 1)) slotCount *= 2;
     slots_ = TPageArray<uint64_t>(slotCount);
@@ -738,18 +764,20 @@ class TKeyTable {
     // The records come in order; their slots, scattered over the table, are fetched
     // some records ahead.
     constexpr size_t kAhead = 16;
-    size_t place = 0;
-    for (size_t i = 0; i < hashes.size(); ++i) {
-      if (i + kAhead < hashes.size()) PrefetchSlot(hashes[i + kAhead]);
-      const auto record = static_cast<uint32_t>(place);
-      const Header header = HeaderAt(record);
-      uint64_t& slot = slots_[SlotOf(KeyAt(record), hashes[i])];
-      if (slot == 0) {
-        slot = (hashes[i] & kTagMask) | (place + 1);
-      } else {
-        repeated(NumberAt(RecordOf(slot)), header.number);
+    size_t i = 0;
+    for (const auto& [begin, end] : parts) {
+      for (size_t place = begin; place < end; ++i) {
+        if (i + kAhead < hashes.size()) PrefetchSlot(hashes[i + kAhead]);
+        const auto record = static_cast<uint32_t>(place);
+        const Header header = HeaderAt(record);
+        uint64_t& slot = slots_[SlotOf(KeyAt(record), hashes[i])];
+        if (slot == 0) {
+          slot = (hashes[i] & kTagMask) | (place + 1);
+        } else {
+          repeated(NumberAt(RecordOf(slot)), header.number);
+        }
+        place += kHeaderUnits + header.length;
       }
-      place += kHeaderUnits + header.length;
     }
   }
 
@@ -835,9 +863,19 @@ class TPartsTable::State {
  public:
   State(TNameTally& tally, TableWriter& out);
 
-  // The rows of a spec list. When it is the last one (lastList), the table of keys is
-  // given back before they are written: no later line is matched.
-  void PutSpecList(const TSpecList& list, bool lastList = false);
+  // The rows of a spec list: its lines matched (MatchSpecList), then its rows written
+  // (WriteSpecRows). Between the two the list's lines and keys may go
+  // (TSpecList::ReleaseKeys), and the table of keys when no later list is matched
+  // (ReleaseKeys): writing needs the lines' text only.
+  void PutSpecList(const TSpecList& list) {
+    MatchSpecList(list);
+    WriteSpecRows(list);
+  }
+  void MatchSpecList(const TSpecList& list);
+  void WriteSpecRows(const TSpecList& list) {
+    if (!rows_.empty()) WriteRows(&list);
+  }
+  void ReleaseKeys() { keys_ = TKeyTable(); }
   // The rows of the entries still unwritten; it leaves none, so the table of keys is
   // given back first.
   void PutRestTable();
@@ -851,7 +889,7 @@ class TPartsTable::State {
     int32_t sameKey;  // the next entry of the same match key, or kNoEntry
   };
 
-  void MakeKeys(int32_t from, int32_t to, std::u16string& records, std::span<uint64_t> hashes);
+  char16_t* MakeKeys(int32_t from, int32_t to, char16_t* at, std::span<uint64_t> hashes);
   void FindRuns();
   bool Unwritten(int32_t j) const { return entries_[j].next == j; }
   int32_t TakeFirstMatch(std::u16string_view key, uint64_t hash);
@@ -864,15 +902,16 @@ class TPartsTable::State {
   // its spec line (kNoLine in the rest table), its entry, its group count, and its
   // variants' rows, variants_[the row before's variantsEnd .. variantsEnd): none, or
   // the entry and then the unwritten entries of its run.
-  static constexpr uint32_t kNoLine = UINT32_MAX;
   struct Row {
-    uint32_t line;
+    uint32_t text;  // the spec line's place in the list's text
     int32_t entry;
     int32_t groupCount;
     uint32_t variantsEnd;
+    uint16_t textSize;
   };
-  // Decides the row of entry j (for the spec line line) and places it and its variants.
-  void Decide(uint32_t line, int32_t j);
+  // Decides the row of entry j (for the spec line line, none in the rest table) and
+  // places it and its variants.
+  void Decide(const TSpecList::Line* line, int32_t j);
   // Writes the rows decided, under the list's header and with its file-end line, or
   // under the rest table's header when list is null.
   void WriteRows(const TSpecList* list);
@@ -887,22 +926,23 @@ class TPartsTable::State {
   TCommaSplitter splitter_;  // a spec line's cells
 };
 
-// The records of the keys of entries from .. to - 1, their hashes, and their entries.
-void TPartsTable::State::MakeKeys(int32_t from, int32_t to, std::u16string& records,
-                                  std::span<uint64_t> hashes) {
+// The records of the keys of entries from .. to - 1, written from at on; their
+// hashes and their entries. Returns the records' end. The room a record needs is at
+// most that of its name: blanks go, and the casing keeps the length.
+char16_t* TPartsTable::State::MakeKeys(int32_t from, int32_t to, char16_t* at,
+                                       std::span<uint64_t> hashes) {
   const int32_t count = tally_.NListN;
-  size_t units = 0;  // the records' room: a key is as long as its name, or shorter
-  for (int32_t j = from; j < to; ++j) units += TKeyTable::RecordUnits(tally_.NList[j].nam.size());
-  records.reserve(units);
   TKeyMaker keys;
   std::u16string key;
   for (int32_t j = from; j < to; ++j) {
     const TNList& entry = tally_.NList[j];
     keys.Into(entry.nam, key);
+    if (key.size() > entry.nam.size()) throw std::runtime_error("upper-casing lengthened a name");
     hashes[j] = TNameIndex::Hash(key);
-    TKeyTable::AppendRecord(records, key, j);
+    at = TKeyTable::PutRecord(at, key, j);
     entries_[j] = {entry.flg ? j : j + 1, count, entry.n, kNoEntry};
   }
+  return at;
 }
 
 // Runs. In the ordered tally the names in the run of X follow X without a gap, so one
@@ -932,18 +972,26 @@ TPartsTable::State::State(TNameTally& tally, TableWriter& out)
   const bool beside = count >= kAlone;
   const int32_t half = beside ? count / 2 : count;
   std::vector<uint64_t> hashes(count);
-  std::array<std::u16string, 2> records;
+  // The records of the two halves in one array, each half in the room its names give.
+  size_t room = 0;
+  for (int32_t j = 0; j < half; ++j) room += TKeyTable::RecordUnits(tally.NList[j].nam.size());
+  const size_t upperStart = room;
+  for (int32_t j = half; j < count; ++j) room += TKeyTable::RecordUnits(tally.NList[j].nam.size());
+  TPageArray<char16_t> records(room);
+  char16_t* const start = records.data();
+  std::array<std::pair<size_t, size_t>, 2> parts{{{0, 0}, {upperStart, upperStart}}};
   if (beside) {
-    RunBeside([&] { MakeKeys(half, count, records[1], hashes); },
-              [&] { MakeKeys(0, half, records[0], hashes); });
+    RunBeside(
+        [&] { parts[1].second = MakeKeys(half, count, start + upperStart, hashes) - start; },
+        [&] { parts[0].second = MakeKeys(0, half, start, hashes) - start; });
   } else {
-    MakeKeys(0, count, records[0], hashes);
+    parts[0].second = MakeKeys(0, count, start, hashes) - start;
   }
 
   // The table of keys, each key's entries chained in order; the runs meanwhile.
   auto table = [&] {
     std::vector<int32_t> lastOfKey(count, kNoEntry);  // by the key's first entry
-    keys_.Build(records, hashes, [&](int32_t first, int32_t j) {
+    keys_.Build(std::move(records), parts, hashes, [&](int32_t first, int32_t j) {
       int32_t& last = lastOfKey[first];
       entries_[last == kNoEntry ? first : last].sameKey = j;
       last = j;
@@ -980,7 +1028,7 @@ int32_t TPartsTable::State::TakeFirstMatch(std::u16string_view key, uint64_t has
   return j;
 }
 
-void TPartsTable::State::Decide(uint32_t line, int32_t j) {
+void TPartsTable::State::Decide(const TSpecList::Line* line, int32_t j) {
   const size_t first = variants_.size();
   variants_.push_back(j);
   int32_t groupCount = entries_[j].n;
@@ -992,7 +1040,12 @@ void TPartsTable::State::Decide(uint32_t line, int32_t j) {
   if (variants_.size() == first + 1) variants_.pop_back();  // no variant: no variant rows
   for (size_t v = first; v < variants_.size(); ++v) Place(variants_[v]);
   Place(j);
-  rows_.push_back({line, j, groupCount, static_cast<uint32_t>(variants_.size())});
+  Row row{0, j, groupCount, static_cast<uint32_t>(variants_.size()), 0};
+  if (line != nullptr) {
+    row.text = line->text;
+    row.textSize = line->textSize;
+  }
+  rows_.push_back(row);
 }
 
 void TPartsTable::State::WriteRow(size_t k, const TSpecList* list, TableWriter& out,
@@ -1005,7 +1058,8 @@ void TPartsTable::State::WriteRow(size_t k, const TSpecList* list, TableWriter& 
     // The line's own fields, as many as there are columns, and "-" for the rest.
     const int32_t columns = list->columns_;
     int32_t cells = 0;
-    splitter.SplitCut(list->TextOf(list->lines_[row.line]), [&](std::u16string_view cell) {
+    const std::u16string_view text(list->text_.data() + row.text, row.textSize);
+    splitter.SplitCut(text, [&](std::u16string_view cell) {
       if (cells == columns) return false;
       out.Text(cell);
       return ++cells < columns;
@@ -1053,7 +1107,9 @@ void TPartsTable::State::WriteRows(const TSpecList* list) {
   variants_.clear();
 }
 
-void TPartsTable::State::PutSpecList(const TSpecList& list, bool lastList) {
+void TPartsTable::State::MatchSpecList(const TSpecList& list) {
+  // A row for each line at the most, and for each entry.
+  rows_.reserve(std::min(list.lines_.size(), static_cast<size_t>(tally_.NListN)));
   // A line's lookup reads three places scattered over megabytes: its key's slot, the
   // key's record, and the entry the record names. Each is fetched some lines ahead,
   // the next one a few lines later, once the read it needs has likely arrived.
@@ -1069,16 +1125,14 @@ void TPartsTable::State::PutSpecList(const TSpecList& list, bool lastList) {
     }
     const TSpecList::Line& line = cut[r];
     const int32_t j = TakeFirstMatch(list.KeyOf(line), line.hash);
-    if (j != kNoEntry) Decide(static_cast<uint32_t>(r), j);
+    if (j != kNoEntry) Decide(&line, j);
   }
-  if (lastList) keys_ = TKeyTable();
-  if (!rows_.empty()) WriteRows(&list);
 }
 
 void TPartsTable::State::PutRestTable() {
-  keys_ = TKeyTable();
+  ReleaseKeys();
   const int32_t count = tally_.NListN;
-  for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) Decide(kNoLine, j);
+  for (int32_t j = NextUnplaced(0); j < count; j = NextUnplaced(j + 1)) Decide(nullptr, j);
   if (!rows_.empty()) WriteRows(nullptr);
 }
 
@@ -1096,12 +1150,38 @@ TPartsTable::~TPartsTable() = default;
 
 // --- spec lists -------------------------------------------------------------------
 
+namespace {
+
+// Room for `more` items after those of items, which a walk through a text of total
+// units fills and has walked done units of: when items must grow past the first
+// part of the text, they grow by what the rest will likely add at the rate so far,
+// and a sixteenth more, so that they end up nearly the right size, not up to twice
+// it. Before (a header line says little of the rate) they grow as vectors do.
+template <typename Items>
+void ReserveAtRate(Items& items, size_t more, size_t done, size_t total) {
+  const size_t needed = items.size() + more;
+  if (needed <= items.capacity()) return;
+  constexpr size_t kRateAfter = 16384;  // units walked before the rate is trusted
+  if (done < kRateAfter || done >= total) {
+    items.reserve(std::max(needed, 2 * items.capacity()));
+    return;
+  }
+  const double rate = static_cast<double>(needed) / static_cast<double>(done);
+  const double room = static_cast<double>(needed) +
+                      rate * static_cast<double>(total - done) * (1.0 + 1.0 / 16) + 64;
+  items.reserve(room < static_cast<double>(items.max_size()) ? static_cast<size_t>(room) : needed);
+}
+
+}  // namespace
+
 // What cutting a spec list's lines needs besides the list: the splitter and the
-// key maker with their buffers, and the key being made.
+// key maker with their buffers, the key being made, and the units of the list's
+// text (by which lines_ and keys_ grow).
 struct TSpecList::Cutter {
   TCommaSplitter splitter;
   TKeyMaker keys;
   std::u16string key;
+  size_t textUnits = 0;
 };
 
 void TSpecList::CutLine(size_t index, uint32_t begin, uint32_t size, Cutter& cutter) {
@@ -1132,8 +1212,10 @@ void TSpecList::CutLine(size_t index, uint32_t begin, uint32_t size, Cutter& cut
     } else {
       if (keys_.size() + key.size() > UINT32_MAX) throw std::length_error("spec list too large");
       cut.key = static_cast<uint32_t>(keys_.size());
-      keys_ += key;
+      ReserveAtRate(keys_, key.size(), begin + size, cutter.textUnits);
+      keys_.insert(keys_.end(), key.begin(), key.end());
     }
+    ReserveAtRate(lines_, 1, begin + size, cutter.textUnits);
     lines_.push_back(cut);
     return false;  // only the first field is needed here
   });
@@ -1153,6 +1235,7 @@ TSpecList TSpecList::Cut(std::span<const std::u16string> lines) {
   if (units > UINT32_MAX) throw std::length_error("spec list too large");
   list.text_.reserve(units);  // the lines' views into it stay where they are
   Cutter cutter;
+  cutter.textUnits = units;
   for (size_t index = 0; index < lines.size(); ++index) {
     const std::u16string_view line = cutLine(lines[index]);
     const auto begin = static_cast<uint32_t>(list.text_.size());
@@ -1183,6 +1266,7 @@ TSpecList TSpecList::Load(std::u16string_view path) {
   list.ok_ = true;
   // The lines as ForEachLine cuts them, each cut once it is found.
   Cutter cutter;
+  cutter.textUnits = list.text_.size();
   size_t index = 0;
   const char16_t* const begin = list.text_.data();
   ForEachLine(list.text_, [&](std::u16string_view line) {
@@ -1241,19 +1325,24 @@ std::vector<std::u16string> BuildPartsTable(TNameTally& tally, std::span<const T
 std::string BuildClipboardUtf8(TNameTally& tally, std::vector<TSpecList> lists,
                                std::vector<std::u16string>* unreadable) {
   Utf8Writer writer;
-  TPartsTable::State state(tally, writer);
-  const auto lastOk =
-      std::find_if(lists.rbegin(), lists.rend(), [](const TSpecList& list) { return list.ok(); });
-  const TSpecList* const last = lastOk == lists.rend() ? nullptr : &*lastOk;
-  for (TSpecList& list : lists) {
-    if (list.ok()) {
-      state.PutSpecList(list, &list == last);
-    } else if (unreadable != nullptr) {
-      unreadable->push_back(list.path());
+  {
+    TPartsTable::State state(tally, writer);
+    const auto lastOk = std::find_if(lists.rbegin(), lists.rend(),
+                                     [](const TSpecList& list) { return list.ok(); });
+    const TSpecList* const last = lastOk == lists.rend() ? nullptr : &*lastOk;
+    for (TSpecList& list : lists) {
+      if (list.ok()) {
+        state.MatchSpecList(list);
+        list.ReleaseKeys();
+        if (&list == last) state.ReleaseKeys();  // no later line is matched
+        state.WriteSpecRows(list);
+      } else if (unreadable != nullptr) {
+        unreadable->push_back(list.path());
+      }
+      list = TSpecList();  // its rows are written: nothing of it is needed any more
     }
-    list = TSpecList();  // its rows are written: nothing of it is needed any more
-  }
-  state.PutRestTable();
+    state.PutRestTable();
+  }  // the builder gone, its memory may take the text joined
   return writer.Take();
 }
 

@@ -113,6 +113,13 @@ class TSpecList {
   bool ok() const { return ok_; }
   const std::u16string& path() const { return path_; }
 
+  // Gives back the lines' places and keys, which only matching needs: the list can
+  // then give its rows' text and cells only, no longer be matched.
+  void ReleaseKeys() {
+    lines_ = std::vector<Line>();
+    keys_ = std::vector<char16_t>();
+  }
+
  private:
   friend class TPartsTable;
   // A line with a first field: where it stands in text_, and its key, which stands
@@ -125,11 +132,9 @@ class TSpecList {
     bool keyInText = false;
     uint64_t hash = 0;  // the key's TNameIndex::Hash
   };
-  std::u16string_view TextOf(const Line& line) const {
-    return std::u16string_view(text_.data() + line.text, line.textSize);
-  }
   std::u16string_view KeyOf(const Line& line) const {
-    return std::u16string_view((line.keyInText ? text_ : keys_).data() + line.key, line.keySize);
+    return std::u16string_view((line.keyInText ? text_.data() : keys_.data()) + line.key,
+                               line.keySize);
   }
   // Takes the line of index (0 for the file's first) that stands at text_[begin ..
   // begin + size), which holds no NUL.
@@ -142,7 +147,7 @@ class TSpecList {
   int32_t columns_ = 0;                 // of every row: the first line's fields, at most 200
   std::vector<Line> lines_;
   std::u16string text_;  // the file's text, or the lines side by side
-  std::u16string keys_;  // the lines' keys side by side
+  std::vector<char16_t> keys_;  // the lines' keys side by side
 };
 
 // TSpecList::Load of each path, in order.

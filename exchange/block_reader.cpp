@@ -12,7 +12,11 @@ char* TByteBlock::Room(size_t more) {
   // Room that is never written stays untouched memory, so a small file costs little
   // more than its bytes.
   if (room_ - size_ < more) {
-    const size_t room = std::max(size_ + more, 2 * room_);
+    // A block that grows because one line has no end yet doubles, so that a line of
+    // many blocks is copied a few times only; else the block is the carried bytes
+    // and a block's read, with room for the carries of the blocks to come.
+    const size_t room =
+        size_ > room_ / 2 ? std::max(size_ + more, 2 * room_) : size_ + more + more / 8;
     auto grown = std::make_unique_for_overwrite<char[]>(room);
     std::copy(data_.get(), data_.get() + size_, grown.get());
     data_ = std::move(grown);
