@@ -283,7 +283,9 @@ TEST(PartsTable, LargeTallyMatchesEveryLine) {
 
 // The UTF-8 text is written cell by cell into room of its own, many ASCII units at
 // a time: for names and cells of any units (quotes, pairs and lone surrogates, long
-// ASCII runs, variants) it holds exactly the UTF-8 of the table's lines.
+// ASCII runs, variants) it holds exactly the UTF-8 of the table's lines. The first
+// round's table is large: its rows are written in two halves, over many blocks of
+// the text, one name larger than any block.
 TEST(PartsTable, Utf8TextHoldsTheLinesOfAnyUnits) {
   const std::u16string_view pieces[] = {
       u"\"",   u"(",      u"(M6)",     u"\U0001F600",       u"\xD800", u"\xDC01",
@@ -298,7 +300,9 @@ TEST(PartsTable, Utf8TextHoldsTheLinesOfAnyUnits) {
     };
     TNameTally tally;
     std::vector<std::u16string> spec = {u"品名," + name() + u",\"" + name() + u"\""};
-    for (int i = 0; i < 200; ++i) {
+    const int names = round == 0 ? 12000 : 200;
+    if (round == 0) tally.AddName(std::u16string(400000, u'\u00E9') + name());
+    for (int i = 0; i < names; ++i) {
       const std::u16string nam = name();
       for (auto k = 1 + random() % 3; k > 0; --k) tally.AddName(nam);
       if (random() % 3 == 0) tally.AddName(nam + u"(" + name());
