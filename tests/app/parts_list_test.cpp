@@ -303,7 +303,7 @@ TEST(PartsTable, Utf8TextHoldsTheLinesOfAnyUnits) {
     const int names = round == 0 ? 12000 : 200;
     if (round == 0) tally.AddName(std::u16string(400000, u'\u00E9') + name());
     for (int i = 0; i < names; ++i) {
-      const std::u16string nam = name();
+      const std::u16string nam = round == 0 ? u"部品" + IntToText(i) + name() : name();
       for (auto k = 1 + random() % 3; k > 0; --k) tally.AddName(nam);
       if (random() % 3 == 0) tally.AddName(nam + u"(" + name());
       if (random() % 2 == 0)
