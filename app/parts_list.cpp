@@ -349,12 +349,15 @@ void TNameTally::AddName(std::u16string_view name) {
 namespace {
 
 // The positions 0 .. count - 1 in ascending order of their names (nameAt(i)) by
-// UTF-16 code units, unsigned, a proper prefix first; equal names by position. A
-// large set is sorted in two halves at once, then merged.
+// UTF-16 code units, unsigned, a proper prefix first; equal names by position.
 //
-// The sort moves small records: the first eight code units of the name packed
-// into two numbers (compared as a whole they order like the units themselves),
-// and the position. Only equal packed units need the names themselves.
+// The sort moves small records: the first eight code units of the name packed into
+// two numbers (compared as a whole they order like the units themselves, a missing
+// unit as 0), and the position. They are put in order of those sixteen bytes by a
+// radix sort, a byte at a time from the last, each pass stable, so that records of
+// equal bytes keep the order of their positions; a byte that every record shares
+// (the upper byte of most units in a text of one script) takes no pass. Only records
+// of equal packed units then need the names themselves.
 template <typename NameAt>
 std::vector<int32_t> AscendingOrder(int32_t count, NameAt nameAt) {
   struct Item {
@@ -374,20 +377,40 @@ std::vector<int32_t> AscendingOrder(int32_t count, NameAt nameAt) {
     }
     item.pos = i;
   }
-  const auto less = [&](const Item& a, const Item& b) {
-    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
-    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-    const int order = nameAt(a.pos).compare(nameAt(b.pos));
-    return order != 0 ? order < 0 : a.pos < b.pos;
+
+  // Byte d of the packed units, 0 the last one's lower byte.
+  constexpr int kBytes = 16;
+  const auto byteOf = [](const Item& item, int d) {
+    return static_cast<uint8_t>(item.head[d < 8 ? 1 : 0] >> (8 * (d % 8)));
   };
-  constexpr int32_t kSortAlone = 16384;  // below this a thread costs more than it saves
-  if (count < kSortAlone) {
-    std::sort(items.begin(), items.end(), less);
-  } else {
-    const auto middle = items.begin() + items.size() / 2;
-    RunBeside([&] { std::sort(middle, items.end(), less); },
-              [&] { std::sort(items.begin(), middle, less); });
-    std::inplace_merge(items.begin(), middle, items.end(), less);
+  std::vector<std::array<uint32_t, 256>> counts(kBytes);
+  for (const Item& item : items) {
+    for (int d = 0; d < kBytes; ++d) ++counts[d][byteOf(item, d)];
+  }
+  std::vector<Item> moved;
+  for (int d = 0; d < kBytes && count > 1; ++d) {
+    std::array<uint32_t, 256>& at = counts[d];
+    if (at[byteOf(items[0], d)] == static_cast<uint32_t>(count)) continue;  // shared
+    uint32_t sum = 0;
+    for (uint32_t& n : at) sum += std::exchange(n, sum);
+    if (moved.empty()) moved.resize(items.size());
+    for (const Item& item : items) moved[at[byteOf(item, d)]++] = item;
+    items.swap(moved);
+  }
+
+  // Runs of equal packed units, by their names; equal names stay in position order.
+  const auto sameHead = [](const Item& a, const Item& b) {
+    return a.head[0] == b.head[0] && a.head[1] == b.head[1];
+  };
+  for (auto run = items.begin(); run != items.end();) {
+    auto end = run + 1;
+    while (end != items.end() && sameHead(*run, *end)) ++end;
+    if (end - run > 1) {
+      std::stable_sort(run, end, [&](const Item& a, const Item& b) {
+        return nameAt(a.pos).compare(nameAt(b.pos)) < 0;
+      });
+    }
+    run = end;
   }
   std::vector<int32_t> order(count);
   for (int32_t i = 0; i < count; ++i) order[i] = items[i].pos;

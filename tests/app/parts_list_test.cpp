@@ -180,9 +180,9 @@ TEST(NameTally, OrdersByUnsignedCodeUnits) {
   }
 }
 
-// A tally large enough to be sorted in two halves and merged, with names that agree
-// in their first eight units (the packed heads) and differ after them, and a count
-// per name: the order and the counts are those of a plain sort of the names.
+// A large tally, with names that agree in their first eight units (the packed heads)
+// and differ after them, and a count per name: the order and the counts are those
+// of a plain sort of the names.
 TEST(NameTally, LargeTallySortsAsAPlainSort) {
   TNameTally tally;
   std::map<std::u16string, int32_t> expected;  // ordered by unsigned code units
