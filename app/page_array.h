@@ -8,7 +8,7 @@
 // for arrays of a few megabytes costs more memory than the lookups gain time (the
 // parts job at 1,000,000 entities: about 5 MB more at its peak, no faster).
 //
-// Only for the library's own .cpp files: no installed header includes this one.
+// Installed with the name index, which keeps its slots in one.
 
 #include <algorithm>
 #include <cstddef>

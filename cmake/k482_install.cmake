@@ -12,6 +12,7 @@ set(k482_public_headers
     platform/unicode.h
     exchange/draw_data.h
     app/name_index.h
+    app/page_array.h
     app/parts_list.h
     app/html_table.h)
 foreach(header ${k482_public_headers})
