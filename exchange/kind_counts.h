@@ -1,7 +1,8 @@
 #pragma once
-// Sizing the model before reading: how many records of each kind a file's lines can
-// give, so that every array is reserved once instead of being regrown and moved
-// while it fills.
+// Sizing the model ahead: room for how many records of each kind the file will
+// likely give (the reader counts the kinds of its first block and scales them by the
+// file's size), so that every array is reserved once instead of being regrown and
+// moved while it fills.
 //
 // The counts only size capacity: the arrays' lengths still follow the growth rule
 // entry by entry, and a count that falls short only costs a regrowth.

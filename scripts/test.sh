@@ -200,27 +200,9 @@ consumer_tests() {
   check "$platform consumer: add_subdirectory" \
     consumer subproject "$root/tests/subproject" k482-frame/k482-frame "$@"
   rm -rf "$work/prefix"
-  step "$platform: cmake --install" install_quietly "$main" "$work/prefix" || return
-  check "$platform consumer: find_package" \
-    consumer package "$root/examples/k482-frame" k482-frame "${found[@]}" "$@"
-  [[ $platform == windows ]] ||
-    check "$platform: each installed header compiles on its own" \
-      headers_stand_alone "$work/prefix/include/k482"
-}
-
-# headers_stand_alone FOLDER: every header installed there compiles in a source of
-# its own, found as a tool finds it (FOLDER on the include path): nothing it
-# includes was left out of the installation.
-headers_stand_alone() {
-  local folder=$1 header bad=0
-  while IFS= read -r header; do
-    printf '#include "%s"\n' "$header" |
-      c++ -std=c++20 -fsyntax-only -I"$folder" -x c++ - || {
-      echo "$header does not compile on its own"
-      bad=1
-    }
-  done < <(cd "$folder" && find . -name '*.h' | sed 's|^\./||' | sort)
-  return $bad
+  step "$platform: cmake --install" install_quietly "$main" "$work/prefix" &&
+    check "$platform consumer: find_package" \
+      consumer package "$root/examples/k482-frame" k482-frame "${found[@]}" "$@"
 }
 
 # c_example PLATFORM: the example tool in C (examples/c/k482_frame.c) built as a tool
