@@ -5,35 +5,19 @@
 // (bench/wine_vs_decode.sh).
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
+#include <system_error>
 
+#include "bench/gen/file_tool.h"
 #include "bench/gen/parts_list_gen.h"
-
-namespace {
-
-bool Write(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) std::fprintf(stderr, "job_files: cannot write %s\n", path.string().c_str());
-  return static_cast<bool>(out);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: job_files ENTITIES FOLDER\n");
     return 2;
   }
-  const long entities = std::strtol(argv[1], nullptr, 10);
-  if (entities < 0 || entities > 100'000'000) {
-    std::fprintf(stderr, "job_files: ENTITIES must lie in 0..100000000\n");
-    return 2;
-  }
+  const auto entities = k482::bench::EntitiesArg("job_files", argv[1]);
+  if (!entities) return 2;
   const std::filesystem::path folder = argv[2];
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -41,8 +25,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "job_files: cannot make the folder %s\n", argv[2]);
     return 1;
   }
-  const auto files = k482::bench::MakeJobFiles(static_cast<int32_t>(entities));
-  return Write(folder / "JWC_TEMP.TXT", files.drawing) && Write(folder / "spec.csv", files.spec)
+  const auto files = k482::bench::MakeJobFiles(*entities);
+  using k482::bench::WriteFileBytes;
+  return WriteFileBytes("job_files", folder / "JWC_TEMP.TXT", files.drawing) &&
+                 WriteFileBytes("job_files", folder / "spec.csv", files.spec)
              ? 0
              : 1;
 }
