@@ -55,14 +55,13 @@ class TNameIndexOf {
   }
   void Release() {
     slots_ = Slots();
-    slotCount_ = 0;
     names_ = std::vector<Char>();
     count_ = 0;
   }
 
   // Room for this many names without growing on the way.
   void Reserve(int32_t names) {
-    while (slotCount_ < 2 * (static_cast<size_t>(names) + 1)) Grow();
+    while (slots_.size() < 2 * (static_cast<size_t>(names) + 1)) Grow();
   }
 
   // Only a hint: the memory at address is fetched into the cache meanwhile.
@@ -116,7 +115,7 @@ class TNameIndexOf {
 #endif
   }
   void PrefetchSlot(uint64_t hash) const {
-    if (slotCount_ != 0) PrefetchAt(slots_.data() + HomeOf(hash));
+    if (slots_.size() != 0) PrefetchAt(slots_.data() + HomeOf(hash));
   }
 
   // The id of name, or kNone; FindHashed takes the name's Hash.
@@ -124,7 +123,7 @@ class TNameIndexOf {
     return FindHashed(name, Hash(name));
   }
   int32_t FindHashed(View name, uint64_t hash) const {
-    return slotCount_ == 0 ? kNone : IdOf(slots_[SlotOf(name, hash)]);
+    return slots_.size() == 0 ? kNone : IdOf(slots_[SlotOf(name, hash)]);
   }
 
   // The id of name; a name not indexed yet is added and gets the id Count() had.
@@ -202,12 +201,12 @@ class TNameIndexOf {
   // fetch): the entry of the name's home slot fetched, and the id it holds when the
   // slot's tag matches - the id the name most likely has.
   void PrefetchEntry(uint64_t hash) const {
-    if (slotCount_ == 0) return;
+    if (slots_.size() == 0) return;
     const uint64_t slot = slots_[HomeOf(hash)];
     if (slot != 0) PrefetchAt(names_.data() + ((slot & kPlaceMask) - 1));
   }
   int32_t LikelyId(uint64_t hash) const {
-    if (slotCount_ == 0) return kNone;
+    if (slots_.size() == 0) return kNone;
     const uint64_t slot = slots_[HomeOf(hash)];
     return slot != 0 && (slot & kTagMask) == (hash & kTagMask) ? IdOf(slot) : kNone;
   }
@@ -215,12 +214,12 @@ class TNameIndexOf {
   // The slot index comes from the hash's low bits, the stored tag from its high bits,
   // so a tag mismatch skips the name comparison.
   size_t HomeOf(uint64_t hash) const {
-    return static_cast<size_t>(hash) & (slotCount_ - 1);
+    return static_cast<size_t>(hash) & (slots_.size() - 1);
   }
 
   // The slot of name, or the free slot where it would go.
   size_t SlotOf(View name, uint64_t hash) const {
-    const size_t mask = slotCount_ - 1;
+    const size_t mask = slots_.size() - 1;
     const uint64_t tag = hash & kTagMask;
     for (size_t i = HomeOf(hash);; i = (i + 1) & mask) {
       const uint64_t slot = slots_[i];
@@ -238,7 +237,7 @@ class TNameIndexOf {
   }
 
   int32_t AddHashed(View name, uint64_t hash) {
-    if (slotCount_ < 2 * (static_cast<size_t>(count_) + 2)) Reserve(count_ + 1);
+    if (slots_.size() < 2 * (static_cast<size_t>(count_) + 2)) Reserve(count_ + 1);
     uint64_t& slot = slots_[SlotOf(name, hash)];
     if (slot == 0) {
       // Places count in 32 bits, less the free mark: beyond that is memory that is
@@ -259,10 +258,10 @@ class TNameIndexOf {
 
   // Twice the slots, the names where they were.
   void Grow() {
-    Slots grown(slotCount_ == 0 ? kMinSlots : slotCount_ * 2);
+    Slots grown(slots_.size() == 0 ? kMinSlots : slots_.size() * 2);
     std::fill_n(grown.data(), grown.size(), uint64_t{0});
     const size_t mask = grown.size() - 1;
-    for (size_t k = 0; k < slotCount_; ++k) {
+    for (size_t k = 0; k < slots_.size(); ++k) {
       const uint64_t slot = slots_[k];
       if (slot == 0) continue;
       size_t i = static_cast<size_t>(Hash(NameAt(slot))) & mask;
@@ -270,14 +269,12 @@ class TNameIndexOf {
       grown[i] = slot;
     }
     slots_ = std::move(grown);
-    slotCount_ = slots_.size();
   }
 
   using Unit = Char;
   // The slot table lies on large pages where it is large (app/page_array.h).
   using Slots = TPageArray<uint64_t>;
   Slots slots_;
-  size_t slotCount_ = 0;  // slots_.size(), at hand
   std::vector<Char> names_;  // each name's entry: its header, then the name
   int32_t count_ = 0;
 };

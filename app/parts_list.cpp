@@ -283,11 +283,7 @@ class TKeyMaker {
       }
       name = stripped_;
     }
-    if (name.empty()) {
-      key.clear();
-    } else {
-      platform::UpperLocale(name, key);
-    }
+    platform::UpperLocale(name, key);
     return key;
   }
 
@@ -922,18 +918,18 @@ class TPartsTable::State {
   // The rows of a spec list, or of the rest table, are first decided one by one (each
   // decision places entries, on which the next depends) and then written, a large
   // table in two halves on two cores where the writer's form allows. A row decided:
-  // its spec line (kNoLine in the rest table), its entry, its group count, and its
-  // variants' rows, variants_[the row before's variantsEnd .. variantsEnd): none, or
+  // the list's line it stands for (none in the rest table), its entry, its group
+  // count, and its variants' rows, variants_[the row before's variantsEnd .. variantsEnd): none, or
   // the entry and then the unwritten entries of its run.
   struct Row {
-    uint32_t text;  // the spec line's place in the list's text
+    uint32_t text;  // where the list's line stands in the list's text
     int32_t entry;
     int32_t groupCount;
     uint32_t variantsEnd;
     uint16_t textSize;
   };
-  // Decides the row of entry j (for the spec line line, none in the rest table) and
-  // places it and its variants.
+  // Decides the row of entry j for the list's line `line` (none in the rest table)
+  // and places it and its variants.
   void Decide(const TSpecList::Line* line, int32_t j);
   // Writes the rows decided, under the list's header and with its file-end line, or
   // under the rest table's header when list is null.

@@ -67,7 +67,6 @@ class TUnitRule {
       return ((q - run) & 1) != 0;
     }
   }
-  bool HasLeadBytes() const { return lead_ != nullptr; }
 
  private:
   template <typename Unit>
